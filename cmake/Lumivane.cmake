@@ -1,0 +1,53 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Adds each direct sub-folder of DIR that has a CMakeLists.txt, in name order, so
+# that a new subsystem needs no edit here.
+function(lumivane_add_subdirs dir)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir})
+    return()
+  endif()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(child STREQUAL "platform" AND dir STREQUAL "src")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/${child} AND EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Puts an executable or shared library into the program directory (build/dist).
+function(lumivane_to_dist target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${LUMIVANE_DIST_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${LUMIVANE_DIST_DIR})
+endfunction()
+
+# Copies a data file into the program directory at build time.
+function(lumivane_data_to_dist target file)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${LUMIVANE_DIST_DIR}/${name})
+endfunction()
+
+# lumivane_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable; each test case becomes a CTest test, found when ctest
+# runs. Window tests run on Qt's offscreen platform; every test gets its own
+# temporary folder through the fixtures in tests/support.
+function(lumivane_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lumivane_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMIVANE_DIST_DIR=${LUMIVANE_DIST_DIR};LUMIVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+endfunction()

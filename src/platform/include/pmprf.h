@@ -1,0 +1,30 @@
+// Profile calls: applications -> keys -> byte values, kept in a text file that is
+// rewritten atomically and locked against a second writer.
+#pragma once
+
+#include "pmtypes.h"
+
+// The user's profile (window positions): $XDG_CONFIG_HOME/lumivane/user.ini, or
+// the file named by PM_USER_PROFILE.
+#define HINI_PROFILE ((HINI)0)
+#define HINI_USERPROFILE ((HINI)0xFFFFFFFEu)
+#define HINI_SYSTEMPROFILE ((HINI)0xFFFFFFFDu)
+
+// Opens (creating when missing) the profile file; 0 when it cannot be opened or
+// created, or when it is not a profile.
+HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
+BOOL PrfCloseProfile(HINI hini);
+
+// Copies the stored text (or pszDefault when the key is missing) into pBuffer, cut
+// to cchBufferMax - 1 bytes and NUL-terminated. Returns the bytes copied with the NUL.
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
+                            ULONG cchBufferMax);
+// pszData 0 deletes the key; pszKey 0 deletes the application.
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
+ULONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
+// On entry *pulBufferLength is the buffer's size; on return, the bytes copied.
+// FALSE when the key is missing or the buffer is too small (the first bytes are
+// copied all the same).
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength);
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG cchDataLength);
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen);

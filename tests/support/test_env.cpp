@@ -1,0 +1,58 @@
+#include "test_env.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testenv {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumivane-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+  path_ = pattern;
+  setenv("PM_USER_PROFILE", file("user.ini").c_str(), 1);
+  setenv("PM_IPC_DIR", file("ipc").c_str(), 1);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+MessageBoxRecorder::MessageBoxRecorder(ULONG answer) {
+  previous_ = PmSetMessageBoxHook([this, answer](const PmMessageBoxCall& call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    boxes_.push_back({call.owner, call.text ? call.text : "", call.caption ? call.caption : "", call.style});
+    return answer;
+  });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { PmSetMessageBoxHook(std::move(previous_)); }
+
+std::vector<RecordedBox> MessageBoxRecorder::boxes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return boxes_;
+}
+
+std::vector<std::string> MessageBoxRecorder::texts() const {
+  std::vector<std::string> out;
+  for (const auto& box : boxes()) out.push_back(box.text);
+  return out;
+}
+
+}  // namespace testenv

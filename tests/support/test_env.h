@@ -1,0 +1,57 @@
+// Test isolation: a temporary folder per test for the program directory, the user
+// profile and the ipc directory, and a recorder that answers message boxes.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pmwin.h"
+
+namespace testenv {
+
+// Creates a fresh temporary folder, points PM_USER_PROFILE and PM_IPC_DIR into it,
+// and removes it with everything inside at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Reads a whole file as bytes; empty when missing.
+std::string ReadFile(const std::string& path);
+// Writes bytes to a file, creating or truncating it.
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+struct RecordedBox {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  ULONG style;
+};
+
+// Installs the layer's message box hook for its lifetime; every box is recorded
+// and answered with `answer`.
+class MessageBoxRecorder {
+ public:
+  explicit MessageBoxRecorder(ULONG answer = MBID_OK);
+  ~MessageBoxRecorder();
+  std::vector<RecordedBox> boxes() const;
+  std::vector<std::string> texts() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<RecordedBox> boxes_;
+  PmMessageBoxHook previous_;
+};
+
+}  // namespace testenv
