@@ -1,0 +1,15 @@
+// File and path helpers. None shows a message; every failure is told by the result.
+#pragma once
+
+#include "pmtypes.h"
+
+// 1 when the file path can be opened for reading, else 0 (also for a directory).
+ULONG FileReadable(const char* path);
+// Makes path the current directory. A leading drive letter ("X:") is accepted and
+// ignored: there are no drives. 1 on success, else 0.
+ULONG ChangeToDirectory(const char* path);
+// Locates the program named by the first word of command: as a path when the name
+// holds a "/", then in directory, then along PATH. 1 with the full name in result,
+// or 0 with result unchanged. result may be the same buffer as command; it needs
+// room for the name found (at most 199 characters from directory or PATH).
+ULONG FindProgramFile(char* result, const char* command, const char* directory);

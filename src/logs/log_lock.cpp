@@ -1,0 +1,12 @@
+#include "log_lock.h"
+
+namespace {
+EventLock logLock;
+}
+
+void LogLock(ULONG release) {
+  if (release)
+    logLock.Release();
+  else
+    logLock.Acquire();
+}

@@ -1,0 +1,58 @@
+// The settings record of the whole program and its profile file "lumivane.ini" in
+// the program directory. Filled once at start-up; written back after the properties
+// notebook closes. Other threads read its fields without a lock.
+#pragma once
+
+#include "pmtypes.h"
+
+// What the program knows about one of the two browsers.
+struct BrowserProfile {
+  char ExploreExe[251];    // path and file name of the browser's program
+  char ExploreParms[101];  // start-up parameters of the browser's program
+  LONG AutoLoad;           // 1: start the browser with the program, end it with it
+  char TasklistStr[101];   // start of the window list title that finds the browser
+  char WindowStr[101];     // title bar search string (properties notebook only)
+  char TBDelim[101];       // the page title follows this delimiter in the title bar
+  char AltLocation[200];   // id path of the URL entry field; empty: built-in place
+};
+
+struct ProgramSettingsRecord {
+  BrowserProfile WebExplorer;  // profile application "Lumivane"
+  BrowserProfile Navigator;    // profile application "NetScape"
+  char PMLikeHtm[201];
+  char PMLikeZip[201];
+  char ProxyServer[801];
+  char ProxyPort[5];
+  char ProxyIgnore[8010];
+  LONG ProxyEnabled;
+  char FTPServer[801];
+  char FTPPort[5];
+  SHORT Browser;      // 0 Netscape Navigator, 1 IBM WebExplorer
+  SHORT LoadPostion;  // toolbar corner: 0 none, 1 upper left ... 4 lower right
+  LONG ToolBarDesc;
+  SHORT JumpListMin;
+  SHORT JumpListMax;
+  LONG Record;  // the recording switch; kept by the window state, not by the key table
+  LONG RecordLog;
+  LONG SaveSigSites;
+  SHORT SigSiteStyle;  // 0 the domain; 1 the domain and first directory
+};
+
+extern ProgramSettingsRecord ProgramSettings;
+
+constexpr size_t kBrowserShortNameSize = 101;
+// "Navigator" while Browser is 0, "WebExplorer" while it is 1; empty at start-up.
+extern char BrowserShortName[kBrowserShortNameSize];
+
+// Fills settings from the profile, key by key with the key table's defaults.
+// Returns 1 when the profile could be opened. When it cannot, returns 0 and the
+// fields of the key table take their defaults (Record is left as it is), so that a
+// locked profile does not run the program with zero limits.
+ULONG ReadSettings(ProgramSettingsRecord* settings);
+// Writes every key of the key table; a port that reads as 0 becomes "80" (proxy)
+// or "21" (FTP) in the record first. Returns 1 when the profile could be opened.
+ULONG WriteSettings(ProgramSettingsRecord* settings);
+// Sets the key table's defaults in settings (Record is left as it is).
+void SetDefaultSettings(ProgramSettingsRecord* settings);
+// Sets BrowserShortName from ProgramSettings.Browser; other values leave it as is.
+void UpdateBrowserShortName();

@@ -1,0 +1,22 @@
+// The program's start-up before its windows and its end after the message loop.
+#pragma once
+
+#include "pmtypes.h"
+
+// Exit code of a run that stops at once because a program path does not fit.
+constexpr LONG kExitPathTooLong = 1;
+
+// Start-up from the executable at executablePath: anchor block and message queue,
+// program paths, directories, settings (with the profile message), cache clean-up,
+// the browser's short name and the command line. Returns 0 when the program must
+// stop at once (a program path longer than 250 characters: said in a message box
+// and on stderr, before any file is touched); ExitCode then holds the code.
+ULONG StartProgram(const char* executablePath, int argc, char** argv);
+
+// Creates the log, books, cache, folder cache and agent directories, in this order;
+// failures (above all: the directory exists) are ignored.
+void CreateProgramDirectories();
+
+// The end of a run: temporary files of the program, log and books directories are
+// deleted, the message queue destroyed and the anchor block released.
+void EndProgram();
