@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -31,4 +32,16 @@ void SetLocalTimeSource(std::function<std::tm()> source) {
 int FourDigitYear(const std::tm& t) {
   int yy = ((t.tm_year % 100) + 100) % 100;
   return yy < 50 ? 2000 + yy : 1900 + yy;
+}
+
+void FormatLogDate(const std::tm& t, char* out, size_t size) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%4.4d/%02d/%02d", FourDigitYear(t), t.tm_mon + 1, t.tm_mday);
+  std::snprintf(out, size, "%s", text);
+}
+
+void FormatSiteDate(const std::tm& t, char* out, size_t size) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2d/%.2d/%.2d", t.tm_mon + 1, t.tm_mday, ((t.tm_year % 100) + 100) % 100);
+  std::snprintf(out, size, "%s", text);
 }

@@ -61,8 +61,8 @@ void RecordUrl(const char* url) {
   UrlRecord record;
   std::memset(&record, 0, sizeof record);
   UrlTexts& page = record.texts;
-  std::snprintf(page.date, sizeof page.date, "%4.4d/%02d/%02d", year, month, now.tm_mday);
-  char clockText[16];
+  FormatLogDate(now, page.date, sizeof page.date);
+  char clockText[64];
   std::snprintf(clockText, sizeof clockText, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
   FormatTime12(clockText);
   CopyText(page.time, sizeof page.time, clockText);

@@ -13,7 +13,7 @@ void AppendSiteAccess(const char* url, const char* timeText) {
   if (!ProgramSettings.SaveSigSites) return;
   std::tm now = QueryLocalTime();
   char date[16];
-  std::snprintf(date, sizeof date, "%.2d/%.2d/%.2d", now.tm_mon + 1, now.tm_mday, ((now.tm_year % 100) + 100) % 100);
+  FormatSiteDate(now, date, sizeof date);
 
   SigSitesLockGuard lock;
   FILE* log = std::fopen(SigSitesLogPath, "ab");

@@ -158,7 +158,7 @@ bool MergeLog(SiteList& list, SiteIndex& index) {
 bool WriteTotals(const SiteList& list, char* message) {
   std::tm now = QueryLocalTime();
   char today[16];
-  std::snprintf(today, sizeof today, "%.2d/%.2d/%.2d", now.tm_mon + 1, now.tm_mday, ((now.tm_year % 100) + 100) % 100);
+  FormatSiteDate(now, today, sizeof today);
   LONG cutoff = MonthNumber(today) - 3;
 
   char tempPath[kTempPathSize];
