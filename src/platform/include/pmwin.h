@@ -81,3 +81,255 @@ using PmMessageBoxHook = std::function<ULONG(const PmMessageBoxCall&)>;
 // Installs a hook that answers every message box instead of showing it; an empty
 // hook restores the real boxes. Returns the hook it replaces.
 PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook);
+
+// ==== Container control (WC_CONTAINER): details view ==============================
+// Records and column descriptions are plain structs that the caller allocates
+// through the container (CM_ALLOCRECORD, CM_ALLOCDETAILFIELDINFO) and may extend
+// with bytes of its own after the header.
+
+// Container styles (low word of the window style).
+#define CCS_EXTENDSEL 0x00000001u
+#define CCS_MULTIPLESEL 0x00000002u
+#define CCS_SINGLESEL 0x00000004u
+#define CCS_AUTOPOSITION 0x00000008u
+#define CCS_VERIFYPOINTERS 0x00000010u
+#define CCS_READONLY 0x00000020u
+
+// Record attributes (flRecordAttr) and emphasis kinds.
+#define CRA_SELECTED 0x00000001u
+#define CRA_TARGET 0x00000002u
+#define CRA_CURSORED 0x00000004u
+#define CRA_INUSE 0x00000008u
+#define CRA_FILTERED 0x00000010u
+#define CRA_RECORDREADONLY 0x00000040u
+#define CRA_SOURCE 0x00004000u
+
+// Views and window attributes (CNRINFO.flWindowAttr).
+#define CV_TEXT 0x00000001u
+#define CV_NAME 0x00000002u
+#define CV_ICON 0x00000004u
+#define CV_DETAIL 0x00000008u
+#define CV_FLOW 0x00000010u
+#define CV_MINI 0x00000020u
+#define CV_TREE 0x00000040u
+#define CA_CONTAINERTITLE 0x00000200u
+#define CA_TITLESEPARATOR 0x00000400u
+#define CA_OWNERDRAW 0x00004000u
+#define CA_DETAILSVIEWTITLES 0x00008000u
+#define CA_DRAWBITMAP 0x00020000u
+#define CA_DRAWICON 0x00040000u
+
+// Column data and title attributes (FIELDINFO.flData, flTitle).
+#define CFA_LEFT 0x00000001u
+#define CFA_RIGHT 0x00000002u
+#define CFA_CENTER 0x00000004u
+#define CFA_TOP 0x00000008u
+#define CFA_VCENTER 0x00000010u
+#define CFA_BOTTOM 0x00000020u
+#define CFA_INVISIBLE 0x00000040u
+#define CFA_BITMAPORICON 0x00000100u
+#define CFA_SEPARATOR 0x00000200u
+#define CFA_HORZSEPARATOR 0x00000400u
+#define CFA_STRING 0x00000800u
+#define CFA_OWNER 0x00001000u
+#define CFA_FIREADONLY 0x00008000u
+#define CFA_FITITLEREADONLY 0x00010000u
+#define CFA_ULONG 0x00020000u
+
+// Attribute values (CMA_*); each message takes its own group.
+// Positions and orders: CM_QUERYRECORD, CM_INSERTRECORD, CM_SEARCHSTRING,
+// CM_QUERYRECORDEMPHASIS, CM_INSERTDETAILFIELDINFO, CM_SCROLLWINDOW.
+#define CMA_TOP 0x0001u
+#define CMA_BOTTOM 0x0002u
+#define CMA_FIRST 0x0010u
+#define CMA_LAST 0x0020u
+#define CMA_END 0x0040u
+#define CMA_PREV 0x0080u
+#define CMA_NEXT 0x0100u
+#define CMA_HORIZONTAL 0x0200u
+#define CMA_VERTICAL 0x0400u
+#define CMA_ICON 0x0800u
+#define CMA_TEXT 0x1000u
+// CM_QUERYRECORD: the order walked.
+#define CMA_ITEMORDER 0x0001u
+#define CMA_WINDOW 0x0002u
+#define CMA_WORKSPACE 0x0004u
+#define CMA_ZORDER 0x0008u
+// CM_REMOVERECORD, CM_REMOVEDETAILFIELDINFO, CM_INVALIDATERECORD.
+#define CMA_FREE 0x0001u
+#define CMA_INVALIDATE 0x0002u
+#define CMA_TEXTCHANGED 0x0004u
+// CM_SETCNRINFO: which fields of CNRINFO apply.
+#define CMA_CNRTITLE 0x0001u
+#define CMA_DELTA 0x0002u
+#define CMA_FLWINDOWATTR 0x0004u
+#define CMA_LINESPACING 0x0008u
+#define CMA_PFIELDINFOLAST 0x0010u
+#define CMA_PSORTRECORD 0x0020u
+#define CMA_PTLORIGIN 0x0040u
+#define CMA_SLBITMAPORICON 0x0080u
+#define CMA_XVERTSPLITBAR 0x0100u
+
+// Z-order of inserted records.
+#define CMZ_TOP 0x0001u
+#define CMZ_BOTTOM 0x0002u
+
+// Container messages.
+#define CM_ALLOCDETAILFIELDINFO 0x0330u
+#define CM_ALLOCRECORD 0x0331u
+#define CM_ARRANGE 0x0332u
+#define CM_ERASERECORD 0x0333u
+#define CM_FILTER 0x0334u
+#define CM_FREEDETAILFIELDINFO 0x0335u
+#define CM_FREERECORD 0x0336u
+#define CM_HORZSCROLLSPLITWINDOW 0x0337u
+#define CM_INSERTDETAILFIELDINFO 0x0338u
+#define CM_INSERTRECORD 0x0339u
+#define CM_INVALIDATEDETAILFIELDINFO 0x033Au
+#define CM_INVALIDATERECORD 0x033Bu
+#define CM_PAINTBACKGROUND 0x033Cu
+#define CM_QUERYCNRINFO 0x033Du
+#define CM_QUERYDETAILFIELDINFO 0x033Eu
+#define CM_QUERYDRAGIMAGE 0x033Fu
+#define CM_QUERYRECORD 0x0340u
+#define CM_QUERYRECORDEMPHASIS 0x0341u
+#define CM_QUERYRECORDFROMRECT 0x0342u
+#define CM_QUERYRECORDRECT 0x0343u
+#define CM_QUERYVIEWPORTRECT 0x0344u
+#define CM_REMOVEDETAILFIELDINFO 0x0345u
+#define CM_REMOVERECORD 0x0346u
+#define CM_SCROLLWINDOW 0x0347u
+#define CM_SEARCHSTRING 0x0348u
+#define CM_SETCNRINFO 0x0349u
+#define CM_SETRECORDEMPHASIS 0x034Au
+#define CM_SORTRECORD 0x034Bu
+
+// Notification codes of WM_CONTROL from a container (second short of mp1).
+#define CN_ENTER 6u
+#define CN_INITDRAG 7u
+#define CN_EMPHASIS 8u
+#define CN_CONTEXTMENU 19u
+
+typedef struct _TREEITEMDESC TREEITEMDESC, *PTREEITEMDESC;
+
+typedef struct _RECORDCORE {
+  ULONG cb;                           // size of this header
+  ULONG flRecordAttr;                 // CRA_* attributes
+  POINTL ptlIcon;                     // position in icon view
+  struct _RECORDCORE* preccNextRecord;  // chain of CM_ALLOCRECORD and CM_INSERTRECORD
+  PSZ pszIcon;
+  HPOINTER hptrIcon;
+  HPOINTER hptrMiniIcon;
+  HBITMAP hbmBitmap;
+  HBITMAP hbmMiniBitmap;
+  PTREEITEMDESC pTreeItemDesc;
+  PSZ pszText;
+  PSZ pszName;
+  PSZ pszTree;
+} RECORDCORE, *PRECORDCORE;
+
+typedef struct _FIELDINFO {
+  ULONG cb;
+  ULONG flData;    // CFA_* of the cells
+  ULONG flTitle;   // CFA_* of the column title
+  PVOID pTitleData;  // the title text (CFA_STRING), "\n" starts a second line
+  ULONG offStruct;   // offset of the shown value from the start of the record
+  PVOID pUserData;
+  struct _FIELDINFO* pNextFieldInfo;
+  ULONG cxWidth;  // 0: as wide as the widest cell
+} FIELDINFO, *PFIELDINFO;
+
+typedef struct _FIELDINFOINSERT {
+  ULONG cb;
+  PFIELDINFO pFieldInfoOrder;  // a column to insert after, or (PFIELDINFO)CMA_FIRST / CMA_END
+  ULONG fInvalidateFieldInfo;
+  ULONG cFieldInfoInsert;
+} FIELDINFOINSERT, *PFIELDINFOINSERT;
+
+typedef struct _RECORDINSERT {
+  ULONG cb;
+  PRECORDCORE pRecordOrder;  // a record to insert after, or (PRECORDCORE)CMA_FIRST / CMA_END
+  PRECORDCORE pRecordParent;
+  ULONG fInvalidateRecord;
+  ULONG zOrder;
+  ULONG cRecordsInsert;
+} RECORDINSERT, *PRECORDINSERT;
+
+typedef struct _CNRINFO {
+  ULONG cb;
+  PVOID pSortRecord;
+  PFIELDINFO pFieldInfoLast;  // last column of the left pane of the split details view
+  PFIELDINFO pFieldInfoObject;
+  PSZ pszCnrTitle;
+  ULONG flWindowAttr;  // CV_* | CA_*
+  POINTL ptlOrigin;
+  ULONG cDelta;
+  ULONG cRecords;
+  SIZEL slBitmapOrIcon;
+  SIZEL slTreeBitmapOrIcon;
+  HBITMAP hbmExpanded;
+  HBITMAP hbmCollapsed;
+  HPOINTER hptrExpanded;
+  HPOINTER hptrCollapsed;
+  LONG cyLineSpacing;
+  LONG cxTreeIndent;
+  LONG cxTreeLine;
+  ULONG cFields;
+  LONG xVertSplitbar;  // split bar position, pixels from the container's left edge
+} CNRINFO, *PCNRINFO;
+
+typedef struct _SEARCHSTRING {
+  ULONG cb;
+  PSZ pszSearch;
+  ULONG fsPrefix;         // TRUE: the text must begin with pszSearch
+  ULONG fsCaseSensitive;  // FALSE: letters compare without regard to case
+  ULONG usView;           // CV_*
+} SEARCHSTRING, *PSEARCHSTRING;
+
+typedef struct _QUERYRECORDRECT {
+  ULONG cb;
+  PRECORDCORE pRecord;
+  ULONG fRightSplitWindow;  // TRUE: the right pane of the details view
+  ULONG fsExtent;           // CMA_ICON | CMA_TEXT
+} QUERYRECORDRECT, *PQUERYRECORDRECT;
+
+// CN_ENTER: Enter or a double click on a record (pRecord 0 on empty space).
+typedef struct _NOTIFYRECORDENTER {
+  HWND hwndCnr;
+  ULONG fKey;  // TRUE when the Enter key, FALSE when the mouse
+  PRECORDCORE pRecord;
+} NOTIFYRECORDENTER, *PNOTIFYRECORDENTER;
+
+// CN_INITDRAG: a drag begins over pRecord (0 on empty space) at x, y.
+typedef struct _CNRDRAGINIT {
+  HWND hwndCnr;
+  PRECORDCORE pRecord;
+  LONG x;
+  LONG y;
+  LONG cx;
+  LONG cy;
+} CNRDRAGINIT, *PCNRDRAGINIT;
+
+// WM_DRAWITEM from a container: hItem of the OWNERITEM points to this.
+typedef struct _CNRDRAWITEMINFO {
+  PRECORDCORE pRecord;
+  PFIELDINFO pFieldInfo;
+} CNRDRAWITEMINFO, *PCNRDRAWITEMINFO;
+
+// The comparison of CM_SORTRECORD: negative, zero or positive for before, equal, after.
+typedef SHORT (*PFNCNRSORT)(PRECORDCORE p1, PRECORDCORE p2, PVOID pStorage);
+
+// The draw-item information of WM_DRAWITEM (mp2). From a container, idItem is 0
+// for a cell of the details view and hItem points to a CNRDRAWITEMINFO; rclItem is
+// the cell in the coordinates of the presentation space hps.
+typedef struct _OWNERITEM {
+  HWND hwnd;
+  HPS hps;
+  ULONG fsState;
+  ULONG fsAttribute;
+  ULONG fsStateOld;
+  ULONG fsAttributeOld;
+  RECTL rclItem;
+  LONG idItem;
+  uintptr_t hItem;
+} OWNERITEM, *POWNERITEM;
