@@ -44,10 +44,15 @@ function(lumivane_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lumivane_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Each test runs under `env` with its variables: test properties cannot carry a
+  # list through test discovery, a launcher can.
+  set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR env
+    QT_QPA_PLATFORM=offscreen
+    LUMIVANE_DIST_DIR=${LUMIVANE_DIST_DIR}
+    LUMIVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMIVANE_DIST_DIR=${LUMIVANE_DIST_DIR};LUMIVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,103 @@
+// Device contexts: memory and information DCs compatible with the display, and the
+// DC of a window. Their capabilities are those of the screen.
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "gpi_state.h"
+
+namespace {
+
+QSize DesktopSize() {
+  // PM_DESKTOP=WxH sets the desktop's size, as it does for the window layer.
+  if (const char* env = std::getenv("PM_DESKTOP")) {
+    int w = 0, h = 0;
+    if (std::sscanf(env, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) return QSize(w, h);
+  }
+  if (QGuiApplication::instance()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->size();
+  }
+  return QSize(1024, 768);
+}
+
+// The screen works at 96 dots per inch.
+constexpr LONG kDotsPerInch = 96;
+constexpr LONG kPelsPerMetre = 3780;
+
+LONG Capability(LONG index) {
+  QSize desktop = DesktopSize();
+  switch (index) {
+    case CAPS_FAMILY: return 0;
+    case CAPS_IO_CAPS: return 0;
+    case CAPS_TECHNOLOGY: return CAPS_TECH_RASTER_DISPLAY;
+    case CAPS_DRIVER_VERSION: return 0x0200;
+    case CAPS_HEIGHT: return desktop.height();
+    case CAPS_WIDTH: return desktop.width();
+    case CAPS_CHAR_HEIGHT: return 16;
+    case CAPS_CHAR_WIDTH: return 8;
+    case CAPS_HEIGHT_IN_CHARS: return desktop.height() / 16;
+    case CAPS_WIDTH_IN_CHARS: return desktop.width() / 8;
+    case CAPS_VERTICAL_RESOLUTION: return kPelsPerMetre;
+    case CAPS_HORIZONTAL_RESOLUTION: return kPelsPerMetre;
+    case CAPS_SMALL_CHAR_HEIGHT: return 12;
+    case CAPS_SMALL_CHAR_WIDTH: return 6;
+    case CAPS_COLORS: return 16777216;
+    case CAPS_COLOR_PLANES: return 1;
+    case CAPS_COLOR_BITCOUNT: return 24;
+    case CAPS_COLOR_TABLE_SUPPORT: return CAPS_COLTABL_RGB_8;
+    case CAPS_MOUSE_BUTTONS: return 3;
+    case CAPS_HORIZONTAL_FONT_RES: return kDotsPerInch;
+    case CAPS_VERTICAL_FONT_RES: return kDotsPerInch;
+    case CAPS_BITMAP_FORMATS: return 1;
+    case CAPS_RASTER_CAPS: return CAPS_RASTER_BITBLT;
+    case CAPS_PHYS_COLORS: return 16777216;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+HDC DevOpenDC(HAB hab, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp) {
+  if (!hab) return DEV_ERROR;
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  gpi::Dc dc;
+  if (lType == OD_MEMORY) {
+    dc.kind = gpi::DcKind::Memory;
+  } else if (lType == OD_INFO) {
+    dc.kind = gpi::DcKind::Info;
+  } else {
+    return DEV_ERROR;  // printers, queues and metafiles are not part of this layer
+  }
+  // The driver name, when given, must be the display's.
+  if (lCount >= 2 && pdopData && pdopData[1] && strcasecmp(pdopData[1], "DISPLAY") != 0) return DEV_ERROR;
+  if (hdcComp && !gpi::FindDc(hdcComp)) return DEV_ERROR;
+  return gpi::AddDc(dc);
+}
+
+HMF DevCloseDC(HDC hdc) {
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  gpi::Dc* dc = gpi::FindDc(hdc);
+  if (!dc || dc->ps) return DEV_ERROR;  // a DC with a PS still associated stays open
+  gpi::RemoveDc(hdc);
+  return DEV_OK;
+}
+
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  if (!gpi::FindDc(hdc) || lStart < 0 || lCount < 0 || (lCount > 0 && !alArray)) return FALSE;
+  for (LONG i = 0; i < lCount; ++i) alArray[i] = Capability(lStart + i);
+  return TRUE;
+}
+
+HDC WinOpenWindowDC(HWND hwnd) {
+  if (!hwnd) return 0;
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  if (HDC existing = gpi::FindWindowDc(hwnd)) return existing;
+  gpi::Dc dc;
+  dc.kind = gpi::DcKind::Window;
+  dc.hwnd = hwnd;
+  return gpi::AddDc(dc);
+}

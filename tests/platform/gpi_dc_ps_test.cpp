@@ -1,0 +1,109 @@
+// Device contexts and presentation spaces: which DCs open, what the display reports,
+// association rules, and the seam through which windows paint.
+#include <gtest/gtest.h>
+
+#include "gpi_fixture.h"
+#include "gpi_internal.h"
+
+namespace {
+
+TEST(GpiDc, OpensMemoryAndDisplayInfoDcsOnly) {
+  HAB hab = WinInitialize(0);
+  PSZ display[2] = {nullptr, const_cast<PSZ>("DISPLAY")};
+  PSZ printer[2] = {nullptr, const_cast<PSZ>("IBMNULL")};
+  struct Case {
+    const char* name;
+    LONG type;
+    LONG count;
+    PDEVOPENDATA data;
+    bool opens;
+  } cases[] = {
+      {"memory without data", OD_MEMORY, 0, nullptr, true},
+      {"memory for the display", OD_MEMORY, 2, display, true},
+      {"information on the display", OD_INFO, 2, display, true},
+      {"memory for a printer driver", OD_MEMORY, 2, printer, false},
+      {"a queued printer", OD_QUEUED, 2, display, false},
+      {"a direct printer", OD_DIRECT, 2, display, false},
+  };
+  for (const Case& c : cases) {
+    HDC hdc = DevOpenDC(hab, c.type, "*", c.count, c.data, 0);
+    EXPECT_EQ(hdc != 0, c.opens) << c.name;
+    if (hdc) {
+      EXPECT_EQ(DevCloseDC(hdc), DEV_OK) << c.name;
+    }
+  }
+  EXPECT_EQ(DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0), 0u) << "no anchor block";
+  EXPECT_EQ(DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, 0x0D7FFFFFu), 0u) << "unknown compatible DC";
+}
+
+TEST(GpiDc, ReportsTheDisplayCapabilitiesTheToolbarAsks) {
+  setenv("PM_DESKTOP", "1280x720", 1);
+  HAB hab = WinInitialize(0);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, 0);
+  LONG caps[CAPS_COUNT] = {};
+  ASSERT_TRUE(DevQueryCaps(hdc, 0, CAPS_COUNT, caps));
+  EXPECT_EQ(caps[CAPS_COLOR_PLANES], 1);
+  EXPECT_EQ(caps[CAPS_COLOR_BITCOUNT], 24);
+  EXPECT_EQ(caps[CAPS_HORIZONTAL_FONT_RES], 96);
+  EXPECT_EQ(caps[CAPS_VERTICAL_FONT_RES], 96);
+  EXPECT_EQ(caps[CAPS_WIDTH], 1280);
+  EXPECT_EQ(caps[CAPS_HEIGHT], 720);
+
+  // A window of the array, as the toolbar asks for planes and bit count together.
+  LONG pair[2] = {};
+  ASSERT_TRUE(DevQueryCaps(hdc, CAPS_COLOR_PLANES, 2, pair));
+  EXPECT_EQ(pair[0], 1);
+  EXPECT_EQ(pair[1], 24);
+  EXPECT_FALSE(DevQueryCaps(hdc, -1, 2, pair));
+  EXPECT_FALSE(DevQueryCaps(0x0D7FFFFFu, 0, 2, pair));
+  DevCloseDC(hdc);
+  unsetenv("PM_DESKTOP");
+}
+
+TEST(GpiPs, AssociationBindsOnePsToADcUntilItIsDestroyed) {
+  HAB hab = WinInitialize(0);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, 0);
+  SIZEL size{0, 0};
+  EXPECT_EQ(GpiCreatePS(hab, hdc, &size, PU_LOMETRIC | GPIA_ASSOC), 0u) << "only pels";
+  HPS hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  ASSERT_NE(hps, 0u);
+  EXPECT_EQ(GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC), 0u) << "DC already has a PS";
+  EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR) << "a DC with a PS stays open";
+  EXPECT_TRUE(GpiDestroyPS(hps));
+  EXPECT_FALSE(GpiDestroyPS(hps));
+  EXPECT_EQ(DevCloseDC(hdc), DEV_OK);
+  EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR);
+}
+
+TEST(GpiPs, WindowDcIsOnePerWindowAndPaintsOnlyWhileLent) {
+  HAB hab = WinInitialize(0);
+  EXPECT_EQ(WinOpenWindowDC(0), 0u);
+  HDC first = WinOpenWindowDC(4242);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(WinOpenWindowDC(4242), first);
+  EXPECT_NE(WinOpenWindowDC(4243), first);
+  SIZEL size{0, 0};
+  HPS hps = GpiCreatePS(hab, first, &size, PU_PELS | GPIA_ASSOC);
+  EXPECT_EQ(PmGpiWindowOf(hps), 4242u);
+  EXPECT_EQ(PmGpiPainter(hps), nullptr) << "no painter outside painting";
+  EXPECT_EQ(GpiSetBitmap(hps, 0), HBM_ERROR) << "bitmaps go into memory PSes only";
+  EXPECT_TRUE(GpiErase(hps)) << "drawing outside painting is accepted and shows nothing";
+  GpiDestroyPS(hps);
+  EXPECT_EQ(DevCloseDC(first), DEV_OK);
+  EXPECT_NE(WinOpenWindowDC(4242), first) << "a closed DC is not handed out again";
+  DevCloseDC(WinOpenWindowDC(4242));
+  DevCloseDC(WinOpenWindowDC(4243));
+}
+
+TEST(GpiPs, MemoryPsLendsItsBitmapPainterToTheWindowFamily) {
+  gpitest::MemoryPS ps(30, 20);
+  EXPECT_NE(PmGpiPainter(ps.hps), nullptr);
+  EXPECT_EQ(PmGpiDeviceHeight(ps.hps), 20);
+  EXPECT_FALSE(PmGpiBeginPaint(ps.hps, PmGpiPainter(ps.hps), 20)) << "a memory PS paints on its bitmap";
+  GpiSetBitmap(ps.hps, 0);
+  EXPECT_EQ(PmGpiPainter(ps.hps), nullptr);
+  EXPECT_EQ(PmGpiDeviceHeight(ps.hps), 0);
+  GpiSetBitmap(ps.hps, ps.hbm);
+}
+
+}  // namespace
