@@ -1,0 +1,139 @@
+// Conformance of the notebook's pages: insertion orders, deletion, texts, page
+// windows, the page on top and turning to a page, dimensions and colours.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "notebook_model.h"
+#include "pmwin.h"
+
+namespace {
+
+using pmnbk::NotebookModel;
+
+class Host : public pmnbk::NotebookHost {
+ public:
+  void nbkRepaint(bool pages) override { pageChanges += pages ? 1 : 0; }
+  int pageChanges = 0;
+};
+
+class Notebook : public ::testing::Test {
+ protected:
+  Host host;
+  NotebookModel nbk{&host};
+
+  ULONG send(ULONG msg, MPARAM mp1, MPARAM mp2) { return LONGFROMMR(nbk.message(msg, mp1, mp2)); }
+  ULONG insert(USHORT order, ULONG ref = 0) {
+    return send(BKM_INSERTPAGE, MPFROMLONG(ref), MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON, order));
+  }
+  std::string tab(ULONG id) {
+    char buf[32] = "?";
+    BOOKTEXT bt{buf, sizeof buf};
+    send(BKM_QUERYTABTEXT, MPFROMLONG(id), MPFROMP(&bt));
+    return buf;
+  }
+  // The tab texts in page order.
+  std::string tabs() {
+    std::string out;
+    for (ULONG id = send(BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, 0)); id != 0;
+         id = send(BKM_QUERYPAGEID, MPFROMLONG(id), MPFROM2SHORT(BKA_NEXT, 0)))
+      out += (out.empty() ? "" : " ") + tab(id);
+    return out;
+  }
+  ULONG top() { return send(BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)); }
+};
+
+TEST_F(Notebook, PagesInsertInOrderAndCarryTheirTexts) {
+  // The properties notebook's way: insert at the end, then set both texts.
+  const char* names[] = {"General", "Navigator", "WebExplorer"};
+  std::vector<ULONG> ids;
+  for (const char* name : names) {
+    ULONG id = insert(BKA_LAST);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(send(BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(name)), TRUE);
+    EXPECT_EQ(send(BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(name)), TRUE);
+    ids.push_back(id);
+  }
+  EXPECT_EQ(tabs(), "General Navigator WebExplorer");
+  EXPECT_EQ(send(BKM_QUERYPAGECOUNT, 0, MPFROMSHORT(BKA_END)), 3u);
+  EXPECT_EQ(send(BKM_QUERYPAGESTYLE, MPFROMLONG(ids[1]), 0), BKA_MAJOR | BKA_STATUSTEXTON);
+  char status[8];
+  BOOKTEXT bt{status, sizeof status};
+  EXPECT_EQ(send(BKM_QUERYSTATUSLINETEXT, MPFROMLONG(ids[2]), MPFROMP(&bt)), 7u);  // cut to the buffer
+  EXPECT_STREQ(status, "WebExpl");
+
+  struct Case {
+    const char* name;
+    USHORT order;
+    int ref;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"first", BKA_FIRST, -1, "X General Navigator WebExplorer"},
+      {"after a page", BKA_NEXT, 0, "General X Navigator WebExplorer"},
+      {"before a page", BKA_PREV, 2, "General Navigator X WebExplorer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ULONG id = insert(c.order, c.ref < 0 ? 0 : ids[static_cast<size_t>(c.ref)]);
+    send(BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP("X"));
+    EXPECT_EQ(tabs(), c.expected);
+    send(BKM_DELETEPAGE, MPFROMLONG(id), MPFROMSHORT(BKA_SINGLE));
+  }
+  EXPECT_EQ(insert(BKA_NEXT, 999), 0u);  // no such page
+}
+
+TEST_F(Notebook, TheFirstPageComesOnTopAndTurningMovesIt) {
+  EXPECT_EQ(top(), 0u);
+  ULONG a = insert(BKA_LAST), b = insert(BKA_LAST), c = insert(BKA_LAST);
+  EXPECT_EQ(top(), a);
+  EXPECT_EQ(send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(b), MPFROMHWND(0x77)), TRUE);
+  EXPECT_EQ(send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(b), 0), 0x77u);
+  int before = host.pageChanges;
+  EXPECT_EQ(send(BKM_TURNTOPAGE, MPFROMLONG(c), 0), TRUE);
+  EXPECT_EQ(top(), c);
+  EXPECT_GT(host.pageChanges, before);  // the display shows the new page
+  EXPECT_EQ(send(BKM_TURNTOPAGE, MPFROMLONG(12345), 0), FALSE);
+  EXPECT_EQ(top(), c);
+  // Deleting the page on top brings the page now in its place on top.
+  send(BKM_DELETEPAGE, MPFROMLONG(c), MPFROMSHORT(BKA_SINGLE));
+  EXPECT_EQ(top(), b);
+  EXPECT_EQ(send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(c), 0), BOOKERR_INVALID_PARAMETERS);
+}
+
+TEST_F(Notebook, DeleteAllEmptiesTheNotebookForANewSetOfPages) {
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(send(BKM_DELETEPAGE, 0, MPFROMSHORT(BKA_ALL)), TRUE);
+    EXPECT_EQ(send(BKM_QUERYPAGECOUNT, 0, 0), 0u);
+    EXPECT_EQ(top(), 0u);
+    insert(BKA_LAST);
+    insert(BKA_LAST);
+  }
+  EXPECT_EQ(send(BKM_QUERYPAGECOUNT, 0, 0), 2u);
+  // BKA_TAB takes a tabbed page with the untabbed pages after it.
+  ULONG first = send(BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, 0));
+  send(BKM_INSERTPAGE, MPFROMLONG(first), MPFROM2SHORT(0, BKA_NEXT));
+  EXPECT_EQ(send(BKM_QUERYPAGECOUNT, 0, 0), 3u);
+  send(BKM_DELETEPAGE, MPFROMLONG(first), MPFROMSHORT(BKA_TAB));
+  EXPECT_EQ(send(BKM_QUERYPAGECOUNT, 0, 0), 1u);
+}
+
+TEST_F(Notebook, DimensionsAndColoursAreKept) {
+  EXPECT_EQ(send(BKM_SETDIMENSIONS, MPFROM2SHORT(90, 30), MPFROMSHORT(BKA_MAJORTAB)), TRUE);
+  EXPECT_EQ(nbk.majorTabSize().cx, 90);
+  EXPECT_EQ(nbk.majorTabSize().cy, 30);
+  EXPECT_EQ(send(BKM_SETNOTEBOOKCOLORS, MPFROMLONG(1), MPFROMLONG(BKA_FOREGROUNDMAJORCOLORINDEX)), TRUE);
+  EXPECT_EQ(send(BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x00C0C0C0), MPFROMLONG(BKA_BACKGROUNDPAGECOLOR)), TRUE);
+  EXPECT_EQ(send(BKM_SETNOTEBOOKCOLORS, MPFROMLONG(15), MPFROMLONG(BKA_BACKGROUNDPAGECOLORINDEX)), TRUE);
+  const pmnbk::NotebookColor& fg = nbk.color(BKA_FOREGROUNDMAJORCOLOR);
+  EXPECT_TRUE(fg.set && fg.isIndex);
+  EXPECT_EQ(fg.value, 1);
+  const pmnbk::NotebookColor& page = nbk.color(BKA_BACKGROUNDPAGECOLOR);
+  EXPECT_TRUE(page.isIndex);  // the last one given wins
+  EXPECT_EQ(page.value, 15);
+  EXPECT_FALSE(nbk.color(BKA_BACKGROUNDMAJORCOLOR).set);
+  EXPECT_EQ(send(BKM_SETNOTEBOOKCOLORS, MPFROMLONG(1), MPFROMLONG(99)), FALSE);
+}
+
+}  // namespace
