@@ -202,7 +202,7 @@ TEST(DosThread, SetPriorityChecksItsArguments) {
       {PRTYS_THREAD, 9, 0, 0, ERROR_INVALID_PCLASS},
       {PRTYS_THREAD, PRTYC_REGULAR, 32, 0, ERROR_INVALID_PDELTA},
       {PRTYS_THREAD, PRTYC_REGULAR, 0, 99999, ERROR_INVALID_THREADID},
-      {7, PRTYC_REGULAR, 0, 0, ERROR_INVALID_PARAMETER},
+      {7, PRTYC_REGULAR, 0, 0, ERROR_INVALID_SCOPE},
   };
   for (const auto& r : rows)
     EXPECT_EQ(DosSetPriority(r.scope, r.cls, r.delta, r.tid), r.expected) << r.cls << " " << r.delta << " " << r.tid;

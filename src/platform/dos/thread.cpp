@@ -204,7 +204,7 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flags, ULONG
 }
 
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG id) {
-  if (scope > PRTYS_THREAD) return ERROR_INVALID_PARAMETER;
+  if (scope > PRTYS_THREAD) return ERROR_INVALID_SCOPE;
   if (ulClass > PRTYC_FOREGROUNDSERVER) return ERROR_INVALID_PCLASS;
   if (delta < -31 || delta > 31) return ERROR_INVALID_PDELTA;
   std::shared_ptr<ThreadState> target;
