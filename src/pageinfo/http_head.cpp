@@ -1,0 +1,133 @@
+#include "http_head.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "http_address.h"
+#include "http_connection.h"
+#include "http_net_threads.h"
+#include "pmdos.h"
+#include "pmwin.h"
+
+namespace {
+
+const char kRequestFormat[] =
+    "HEAD %s HTTP/1.0\r\nHost: %s\r\nAccept: */*; q=0.300\r\nAccept: application/octet-stream; "
+    "q=0.100\r\nAccept: text/plain\r\nAccept: text/html\r\nAccept: text/map\r\nAccept: "
+    "application/rsu\r\nAccept: application/inf\r\nAccept: text/plain\r\nAccept: audio/x-wav\r\nAccept: "
+    "audio/x-aiff\r\nAccept: audio/basic\r\nAccept: video/avs-video\r\nAccept: video/x-msvideo\r\nAccept: "
+    "video/quicktime\r\nAccept: video/mpeg\r\nAccept: image/x-bitmap\r\nAccept: image/bmp\r\nAccept: "
+    "image/tiff\r\nAccept: image/jpeg\r\nAccept: image/gif\r\nAccept: image/map\r\nAccept: "
+    "application/editor\r\n";
+const char kUserAgentLine[] = "User-Agent: Lumivane 2.0\r\n\r\n";
+
+// True when requests for `key` go through the proxy: proxy support on, a proxy
+// server named, and key not found anywhere in the exception text.
+bool ThroughProxy(const HeadRequest& request, const char* key) {
+  if (!request.proxyEnabled || !request.proxyServer || request.proxyServer[0] == '\0') return false;
+  return !(request.proxyIgnore && std::strstr(request.proxyIgnore, key));
+}
+
+void CopyHost(std::string_view text, char* out, size_t size) {
+  const size_t length = text.size() < size ? text.size() : size - 1;
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+// Where the connect step of this attempt goes.
+ConnectPlan PlanConnect(const HeadRequest& request, const ServerAddress& server, bool https) {
+  ConnectPlan plan{};
+  CopyHost(server.host, plan.host, sizeof plan.host);
+  plan.port = server.port;
+  plan.tls = https;
+  CopyHost(server.host, plan.tlsHost, sizeof plan.tlsHost);
+  if (ThroughProxy(request, server.host)) {
+    CopyHost(request.proxyServer, plan.host, sizeof plan.host);
+    for (char* p = plan.host; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (request.proxyPort && request.proxyPort[0] != '\0') {
+      const long port = std::strtol(request.proxyPort, nullptr, 10);
+      plan.port = (port >= 1 && port <= 65535) ? static_cast<int>(port) : 0;
+    }
+    if (https) {
+      plan.tunnel = true;
+      std::snprintf(plan.tunnelTo, sizeof plan.tunnelTo, "%s:%d", server.host, server.port);
+    }
+  }
+  return plan;
+}
+
+// Sets request->socket while a connection is in use and back to 0 after it.
+struct SocketInUse {
+  HeadRequest* request;
+  SocketInUse(HeadRequest* r, const HttpConnection& connection) : request(r) { r->socket = connection.socket(); }
+  ~SocketInUse() { request->socket = 0; }
+};
+
+}  // namespace
+
+size_t BuildHeadRequestText(const char* target, const char* host, char* text, size_t size) {
+  const int length = std::snprintf(text, size, kRequestFormat, target, host);
+  if (length < 0 || static_cast<size_t>(length) >= size) return 0;
+  const int total = std::snprintf(text + length, size - static_cast<size_t>(length), "%s\r\n", kUserAgentLine);
+  if (total < 0 || static_cast<size_t>(length + total) >= size) return 0;
+  return static_cast<size_t>(length + total);
+}
+
+int HttpHead(HeadRequest* request) {
+  if (request == nullptr) return 0;
+  bool finalResponse = false;
+  bool connected = true;
+  for (int attempt = 0; attempt < 2 && request->url[0] != '\0' && !finalResponse; ++attempt) {
+    // Control characters could add lines to the request: such an address (also
+    // one reached by a redirect) is not asked for at all.
+    if (HasControlCharacters(request->url)) return 0;
+    const bool https = IsHttpsAddress(request->url);
+    const std::string_view hostPart = HostPartOf(request->url);
+    ServerAddress server;
+    ServerOf(hostPart, https, &server);
+    const ConnectPlan plan = PlanConnect(*request, server, https);
+
+    std::shared_ptr<HttpConnection> connection;
+    for (int tryNumber = 0; tryNumber < 2 && !connection; ++tryNumber) {
+      if (tryNumber > 0) DosSleep(kHttpRetryPauseMs);
+      connection = ConnectWithTimeout(request, plan);
+    }
+    connected = connection != nullptr;
+    if (!connected) continue;
+    SocketInUse inUse(request, *connection);
+
+    char host[kHostValueLength + 1];
+    HostOf(request->url, host, sizeof host);
+    std::string target;
+    if (!https && ThroughProxy(*request, host)) {
+      target = strncasecmp(request->url, "htt", 3) == 0 ? std::string(request->url)
+                                                       : "http://" + std::string(request->url);
+    } else {
+      target = DirectTargetOf(hostPart);
+    }
+    char text[2048];
+    const size_t length = BuildHeadRequestText(target.c_str(), host, text, sizeof text);
+    if (length == 0 || !connection->Send(text, length, kHttpTimeoutMs)) continue;
+
+    if (!ReadHeadersWithTimeout(request, connection)) {
+      DosSleep(kHttpRetryPauseMs);
+      continue;
+    }
+    if ((request->statusCode == 301 || request->statusCode == 302) && request->location[0] != '\0') {
+      char next[sizeof request->url];
+      if (!ResolveRedirect(request->url, request->location, next, sizeof next)) return 0;
+      std::memcpy(request->url, next, sizeof next);
+      continue;
+    }
+    finalResponse = true;
+  }
+  if (finalResponse) return 1;
+  if (!connected) {
+    const HWND owner = request->ownerWindow ? request->ownerWindow : HWND_DESKTOP;
+    WinMessageBox(HWND_DESKTOP, owner, kNoConnectionText, "", 0, MB_OK | MB_ERROR);
+  }
+  return 0;
+}
