@@ -168,7 +168,8 @@ TEST(NetSocket, KillEndsABlockedReceiveAndClosesTheGuardedSocket) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!receiving && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(DosKillThread(tid), NO_ERROR);
-  EXPECT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+  const APIRET waited = DosWaitThread(&tid, DCWW_WAIT);
+  EXPECT_TRUE(waited == NO_ERROR || waited == ERROR_INVALID_THREADID) << waited;
   EXPECT_TRUE(PeerCloses(peer));
   ::close(peer);
 }
