@@ -4,13 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+
+#include "text.h"
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 // Copies text into out (NUL-terminated); 0 when it does not fit.
 int CopyText(std::string_view text, char* out, size_t size) {
@@ -35,24 +32,24 @@ size_t SchemeLength(std::string_view text) {
 
 std::string_view HostPartOf(const char* url) {
   std::string_view text = url ? url : "";
-  if (StartsWithNoCase(text, "http://")) return text.substr(7);
-  if (StartsWithNoCase(text, "https://")) return text.substr(8);
-  if (StartsWithNoCase(text, "http:")) return text.substr(5);
+  if (StartsWithNoCase(text.data(), "http://")) return text.substr(7);
+  if (StartsWithNoCase(text.data(), "https://")) return text.substr(8);
+  if (StartsWithNoCase(text.data(), "http:")) return text.substr(5);
   return text;
 }
 
-bool IsHttpsAddress(const char* url) { return url && strncasecmp(url, "https://", 8) == 0; }
+bool IsHttpsAddress(const char* url) { return url && StartsWithNoCase(url, "https://"); }
 
 void HostOf(const char* url, char* host, size_t size) {
   if (host == nullptr || size == 0) return;
   std::string_view text = url ? url : "";
-  if (StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
-      StartsWithNoCase(text, "file:")) {
+  if (StartsWithNoCase(text.data(), "http://") || StartsWithNoCase(text.data(), "https://") ||
+      StartsWithNoCase(text.data(), "file:")) {
     text.remove_prefix(text.find(':') + 1);
     if (!text.empty() && (text.front() == '/' || text.front() == '\\')) {
       while (!text.empty() && (text.front() == '/' || text.front() == '\\')) text.remove_prefix(1);
     }
-  } else if (StartsWithNoCase(text, "http:")) {
+  } else if (StartsWithNoCase(text.data(), "http:")) {
     text.remove_prefix(5);
   }
   text = text.substr(0, kHostValueLength);

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "http_address.h"
 #include "http_connection.h"
 #include "http_net_threads.h"
 #include "pmdos.h"
+#include "text.h"
 #include "pmwin.h"
 
 namespace {
@@ -103,7 +103,7 @@ int HttpHead(HeadRequest* request) {
     HostOf(request->url, host, sizeof host);
     std::string target;
     if (!https && ThroughProxy(*request, host)) {
-      target = strncasecmp(request->url, "htt", 3) == 0 ? std::string(request->url)
+      target = StartsWithNoCase(request->url, "htt") ? std::string(request->url)
                                                        : "http://" + std::string(request->url);
     } else {
       target = DirectTargetOf(hostPart);

@@ -5,17 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
 #include "http_connection.h"
 #include "pmdos.h"
+#include "text.h"
 #include "pmnet.h"
 #include "thread_handoff.h"
+#include "thread_start.h"
 
 namespace {
 
-constexpr ULONG kConnectStack = 32768;
-constexpr ULONG kReceiveStack = 61440;
 // The proxy's answer to CONNECT is a short header block.
 constexpr size_t kMaxTunnelReplyBytes = 64 * 1024;
 
@@ -68,12 +67,11 @@ bool RunNetThread(HeadRequest* request, const std::shared_ptr<NetJob>& job, ULON
   } cleanup{request, job};
 
   const ULONG key = Handoff().Put(job);
-  if (DosCreateThread(&cleanup.tid, NetThreadMain, key, 0, stack) != NO_ERROR) {
+  cleanup.tid = StartProgramThread(NetThreadMain, key, stack);
+  if (cleanup.tid == 0) {
     Handoff().Take(key);
-    cleanup.tid = 0;
     return false;
   }
-  DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, cleanup.tid);
   request->netThread = cleanup.tid;
   DosWaitEventSem(job->done, kHttpTimeoutMs);
   std::lock_guard<std::mutex> lock(job->mutex);
@@ -90,7 +88,7 @@ bool IsDottedAddress(const char* host) {
 // The status code of a status line ("HTTP/1.0 302 Found" gives 302), 0 when the
 // line has none.
 LONG StatusOf(const char* line, int length) {
-  if (length < 10 || strncasecmp(line, "HTTP/", 5) != 0) return 0;
+  if (length < 10 || !StartsWithNoCase(line, "HTTP/")) return 0;
   const long code = std::strtol(line + 9, nullptr, 10);
   return (code >= 100 && code <= 999) ? static_cast<LONG>(code) : 0;
 }
@@ -186,11 +184,11 @@ int ReadHeaderBlock(HttpConnection& connection, ResponseHeaders* headers) {
   for (;;) {
     const int length = ReadLine(connection, line, &budget);
     if (length < 0) return 0;
-    if (strncasecmp(line, "HTTP/", 5) == 0) {
+    if (StartsWithNoCase(line, "HTTP/")) {
       headers->statusCode = StatusOf(line, length);
-    } else if (strncasecmp(line, "location:", 9) == 0) {
+    } else if (StartsWithNoCase(line, "location:")) {
       CopyValue(line + 9, headers->location, sizeof headers->location);
-    } else if (strncasecmp(line, "last-modified:", 14) == 0) {
+    } else if (StartsWithNoCase(line, "last-modified:")) {
       CopyValue(line + 14, headers->lastModified, sizeof headers->lastModified);
       headers->hasLastModified = true;
     }
@@ -209,7 +207,7 @@ int ReadHeaderBlock(HttpConnection& connection, ResponseHeaders* headers) {
 std::shared_ptr<HttpConnection> ConnectWithTimeout(HeadRequest* request, const ConnectPlan& plan) {
   auto job = std::make_shared<ConnectJob>();
   job->plan = plan;
-  if (!RunNetThread(request, job, kConnectStack)) return nullptr;
+  if (!RunNetThread(request, job, kConnectThreadStack)) return nullptr;
   return std::move(job->result);
 }
 
@@ -219,7 +217,7 @@ int ReadHeadersWithTimeout(HeadRequest* request, const std::shared_ptr<HttpConne
   request->headerText[0] = '\0';
   auto job = std::make_shared<ReceiveJob>();
   job->connection = connection;
-  const bool finished = RunNetThread(request, job, kReceiveStack);
+  const bool finished = RunNetThread(request, job, kThreadStack);
   // The thread lets go of the connection as it ends; the caller's reference
   // closes it.
   if (!finished || !job->ok) return 0;

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "clock.h"
 
 namespace {
 
@@ -69,8 +70,6 @@ void PageAgeTextOn(const char* lastModified, int todayYear, int todayMonth, int 
 }
 
 void PageAgeText(const char* lastModified, char* text, size_t size) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  PageAgeTextOn(lastModified, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, text, size);
+  const std::tm today = QueryLocalTime();
+  PageAgeTextOn(lastModified, FourDigitYear(today), today.tm_mon + 1, today.tm_mday, text, size);
 }

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
 #include "page_age.h"
 #include "pmdos.h"
 #include "pmwin.h"
+#include "text.h"
 #include "thread_handoff.h"
+#include "thread_start.h"
 
 struct PageInfoJob {
   std::mutex mutex;
@@ -21,8 +22,6 @@ struct PageInfoJob {
 };
 
 namespace {
-
-constexpr ULONG kWorkerStack = 61440;
 
 ThreadHandoff<PageInfoJob>& Handoff() {
   static ThreadHandoff<PageInfoJob> handoff;
@@ -75,7 +74,7 @@ void PageInfoWorker(ULONG key) {
 
 int AcceptPageUrl(const char* address, char* copy, size_t size) {
   if (address == nullptr || copy == nullptr || size == 0) return 0;
-  if (strncasecmp(address, "file:///", 8) == 0) return 0;
+  if (StartsWithNoCase(address, "file:///")) return 0;
   if (std::strlen(address) <= 7) return 0;
   size_t length = 0;
   while (address[length] != '\0' && address[length] != '?' && length < 799 && length + 1 < size) ++length;
@@ -96,12 +95,11 @@ int StartPageInfoRequest(PageInfoWork* work, const char* address, const HeadRequ
   job->context = context;
 
   const ULONG key = Handoff().Put(job);
-  TID tid = 0;
-  if (DosCreateThread(&tid, PageInfoWorker, key, 0, kWorkerStack) != NO_ERROR) {
+  const TID tid = StartProgramThread(PageInfoWorker, key);
+  if (tid == 0) {
     Handoff().Take(key);
     return 0;
   }
-  DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, tid);
   {
     std::lock_guard<std::mutex> lock(job->mutex);
     job->thread = tid;

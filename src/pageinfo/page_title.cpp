@@ -2,16 +2,10 @@
 
 #include <cstdio>
 #include <string_view>
-#include <strings.h>
+
+#include "text.h"
 
 namespace {
-
-// Cuts text to at most n bytes without splitting a UTF-8 character.
-std::string_view CutWhole(std::string_view text, size_t n) {
-  if (text.size() <= n) return text;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
 
 void Put(char* title, size_t size, std::string_view head, std::string_view dots, std::string_view tail) {
   std::snprintf(title, size, "%.*s%.*s%.*s", static_cast<int>(head.size()), head.data(),
@@ -23,7 +17,7 @@ void Put(char* title, size_t size, std::string_view head, std::string_view dots,
 void ShortenPageTitle(const char* address, char* title, size_t size) {
   if (title == nullptr || size == 0) return;
   std::string_view s = address ? address : "";
-  if (strncasecmp(s.data(), "http", 4) == 0) {
+  if (StartsWithNoCase(s.data(), "http")) {
     const size_t colon = s.find(':');
     if (colon != std::string_view::npos) {
       s.remove_prefix(colon + 1);
@@ -51,6 +45,6 @@ void ShortenPageTitle(const char* address, char* title, size_t size) {
   if (q == p) return Put(title, size, "", "...", tail);
   if (q == std::string_view::npos) q = p;
   std::string_view head = s.substr(0, q);
-  if (head.size() + tail.size() > L) head = CutWhole(head, L - tail.size());
+  if (head.size() + tail.size() > L) head = head.substr(0, CutLength(head.data(), L - tail.size()));
   Put(title, size, head, "...", tail);
 }

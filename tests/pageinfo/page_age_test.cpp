@@ -1,5 +1,7 @@
 #include "page_age.h"
 
+#include "clock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,10 +72,19 @@ TEST(PageAgeText, SurvivesShortAndOddValues) {
   }
 }
 
-TEST(PageAgeText, UsesTheClockForToday) {
+TEST(PageAgeText, MeasuresAgainstTheProgramClock) {
+  SetLocalTimeSource([] {
+    std::tm t{};
+    t.tm_year = 126;  // 2026
+    t.tm_mon = 11;
+    t.tm_mday = 14;
+    return t;
+  });
   char text[40];
+  PageAgeText("Sun, 13 Dec 2026 23:59:59 GMT", text, sizeof text);
+  EXPECT_STREQ(text, "Current Yesturday");
+  SetLocalTimeSource(nullptr);
   PageAgeText("Tue, 01 Jan 1980 00:00:00 GMT", text, sizeof text);
-  EXPECT_NE(std::string(text).find(" Days Old"), std::string::npos);
   EXPECT_GT(std::atoi(text), DayNumber(2026, 1, 1));
 }
 
