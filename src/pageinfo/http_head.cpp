@@ -8,6 +8,7 @@
 #include "http_address.h"
 #include "http_connection.h"
 #include "http_net_threads.h"
+#include "message.h"
 #include "pmdos.h"
 #include "text.h"
 #include "pmwin.h"
@@ -126,8 +127,8 @@ int HttpHead(HeadRequest* request) {
   }
   if (finalResponse) return 1;
   if (!connected) {
-    const HWND owner = request->ownerWindow ? request->ownerWindow : HWND_DESKTOP;
-    WinMessageBox(HWND_DESKTOP, owner, kNoConnectionText, "", 0, MB_OK | MB_ERROR);
+    ShowMessage(request->ownerWindow ? request->ownerWindow : HWND_DESKTOP, MB_OK | MB_ERROR, "%s",
+                kNoConnectionText);
   }
   return 0;
 }
