@@ -24,7 +24,7 @@ void CacheCleanupThread(ULONG) {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   const char* directory = cacheCleanupParams.text;
   char pattern[kThreadTextSize + 8];
-  std::snprintf(pattern, sizeof pattern, "%s/*", directory);
+  std::snprintf(pattern, sizeof pattern, "%s/*.*", directory);
   HDIR dir = HDIR_CREATE;
   FILEFINDBUF3 found;
   ULONG count = 1;

@@ -1,0 +1,58 @@
+// A program directory of its own for each test: the program paths point into a
+// fresh temporary folder with its log and books directories, the settings hold
+// their defaults with recording on, the clock stands still at a chosen moment, and
+// every seam the recorder has is empty.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "clock.h"
+#include "current_page.h"
+#include "program_paths.h"
+#include "settings.h"
+#include "test_env.h"
+
+namespace testenv {
+
+inline std::tm MakeTime(int year, int month, int day, int hour, int minute, int second = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+class ProgramDirFixture {
+ public:
+  ProgramDirFixture() {
+    char tooLong[512];
+    SetProgramPaths((temp_.path() + "/lumivane").c_str(), tooLong, sizeof tooLong);
+    mkdir(LogDir, 0777);
+    mkdir(BooksDir, 0777);
+    std::memset(&ProgramSettings, 0, sizeof ProgramSettings);
+    SetDefaultSettings(&ProgramSettings);
+    ProgramSettings.Record = 1;
+    ClearCurrentPage();
+    SetTime(MakeTime(1997, 3, 1, 14, 5, 9));
+  }
+  ~ProgramDirFixture() { SetLocalTimeSource({}); }
+
+  void SetTime(const std::tm& t) {
+    SetLocalTimeSource([t] { return t; });
+  }
+  const TempDir& temp() const { return temp_; }
+  std::string log(const std::string& name) const { return std::string(LogDir) + "/" + name; }
+  std::string program(const std::string& name) const { return std::string(ProgramDir) + "/" + name; }
+
+ private:
+  TempDir temp_;
+};
+
+}  // namespace testenv

@@ -1,0 +1,167 @@
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "current_page.h"
+#include "jump_list.h"
+#include "pmwin.h"
+#include "program_fixture.h"
+#include "text.h"
+
+namespace {
+
+using testenv::FileExists;
+using testenv::ReadFile;
+
+const char kLine[] = "Home \x04 http://Host/Docs/a.htm \x04 1997/03/01 \x04 02:05pm \x04\r\n";
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  RecorderTest() {
+    SetPageTitleReader([this](HWND, char* buffer, ULONG size) -> ULONG {
+      if (title_.empty()) return 0;
+      CopyText(buffer, size, title_.c_str());
+      return 1;
+    });
+    SetJumpListRecordAdder([this](const UrlRecord& record) -> ULONG {
+      added_.push_back(record.texts);
+      return 1;
+    });
+  }
+  ~RecorderTest() override {
+    SetPageTitleReader({});
+    SetJumpListRecordAdder({});
+  }
+
+  testenv::ProgramDirFixture dir_;
+  testenv::MessageBoxRecorder boxes_;
+  std::string title_ = "Home";
+  std::vector<UrlTexts> added_;
+};
+
+TEST_F(RecorderTest, NewPageGoesEverywhereByteForByte) {
+  RecordUrl("http://Host/Docs/a.htm");
+  EXPECT_EQ(ReadFile(JumpListPath), kLine);
+  EXPECT_EQ(ReadFile(dir_.log("MAR1997.LOG")), kLine);
+  EXPECT_EQ(ReadFile(SigSitesLogPath), "03/01/97\x04" "02:05pm\x04host\x04\r\n");
+  UrlTexts page = GetCurrentPage();
+  EXPECT_STREQ(page.title, "Home");
+  EXPECT_STREQ(page.url, "http://Host/Docs/a.htm");
+  EXPECT_STREQ(page.date, "1997/03/01");
+  EXPECT_STREQ(page.time, "02:05pm");
+  ASSERT_EQ(added_.size(), 1u);
+  EXPECT_STREQ(added_[0].url, "http://Host/Docs/a.htm");
+  EXPECT_STREQ(added_[0].time, "02:05pm");
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(RecorderTest, StampsFromTheLocalClock) {
+  dir_.SetTime(testenv::MakeTime(2003, 1, 15, 0, 30, 59));
+  title_ = "";
+  RecordUrl("http://x/");
+  EXPECT_EQ(ReadFile(dir_.log("JAN2003.LOG")), " \x04 http://x/ \x04 2003/01/15 \x04 12:30am \x04\r\n");
+  EXPECT_EQ(ReadFile(SigSitesLogPath), "01/15/03\x04" "12:30am\x04x\x04\r\n");
+}
+
+TEST_F(RecorderTest, TitleIsCutTo100Characters) {
+  title_ = std::string(140, 'T');
+  RecordUrl("http://x/");
+  EXPECT_EQ(std::string(GetCurrentPage().title), std::string(100, 'T'));
+}
+
+TEST_F(RecorderTest, LocalFilesAndSourceViewsAreNotRecorded) {
+  for (const char* url : {"file:///etc/passwd", "FILE:x", "C:\\dir\\a.htm", "c:", "VIEW-SOURCE:http://x/",
+                          "view-source:http://x/"}) {
+    RecordUrl(url);
+    EXPECT_FALSE(FileExists(JumpListPath)) << url;
+    EXPECT_FALSE(FileExists(SigSitesLogPath)) << url;
+    EXPECT_STREQ(GetCurrentPage().url, "") << url;
+  }
+  EXPECT_TRUE(added_.empty());
+}
+
+TEST_F(RecorderTest, AKnownAddressInAnyCaseAddsNoLine) {
+  RecordUrl("http://Host/Docs/a.htm");
+  dir_.SetTime(testenv::MakeTime(1997, 3, 1, 15, 0));
+  title_ = "Again";
+  RecordUrl("HTTP://HOST/DOCS/A.HTM");
+  EXPECT_EQ(ReadFile(JumpListPath), kLine);
+  EXPECT_EQ(ReadFile(dir_.log("MAR1997.LOG")), kLine);
+  EXPECT_STREQ(GetCurrentPage().title, "Again");
+  EXPECT_STREQ(GetCurrentPage().time, "03:00pm");
+  EXPECT_EQ(ReadFile(SigSitesLogPath), "03/01/97\x04" "02:05pm\x04host\x04\r\n03/01/97\x04" "03:00pm\x04host\x04\r\n");
+  EXPECT_EQ(added_.size(), 1u);
+}
+
+TEST_F(RecorderTest, SwitchesDecideWhatIsWritten) {
+  ProgramSettings.Record = 0;
+  RecordUrl("http://a/");
+  EXPECT_FALSE(FileExists(JumpListPath));
+  EXPECT_STREQ(GetCurrentPage().url, "http://a/");
+  EXPECT_TRUE(FileExists(SigSitesLogPath));
+
+  ProgramSettings.Record = 1;
+  ProgramSettings.RecordLog = 0;
+  RecordUrl("http://b/");
+  EXPECT_FALSE(ReadFile(JumpListPath).empty());
+  EXPECT_FALSE(FileExists(dir_.log("MAR1997.LOG")));
+
+  ProgramSettings.SaveSigSites = 0;
+  std::string sites = ReadFile(SigSitesLogPath);
+  RecordUrl("http://c/");
+  EXPECT_EQ(ReadFile(SigSitesLogPath), sites);
+}
+
+TEST_F(RecorderTest, UnopenableLogsAreReportedAndTheMonthlyLogStillTried) {
+  ASSERT_EQ(mkdir(JumpListPath, 0777), 0);  // a directory where the jump list belongs
+  RecordUrl("http://a/");
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.texts()[0], std::string("Error appending to URL log.  Could not open (") + JumpListPath + ").");
+  EXPECT_EQ(boxes_.boxes()[0].style, MB_OK | MB_ERROR);
+  EXPECT_EQ(boxes_.boxes()[0].owner, 0u);
+  EXPECT_EQ(boxes_.boxes()[0].caption, "");
+  EXPECT_FALSE(ReadFile(dir_.log("MAR1997.LOG")).empty());
+  EXPECT_TRUE(added_.empty());
+}
+
+TEST_F(RecorderTest, MissingLogDirectoryReportsBothFiles) {
+  ASSERT_EQ(rmdir(LogDir), 0);
+  testenv::WriteFile(LogDir, "a file where the log directory belongs");
+  RecordUrl("http://a/");
+  std::vector<std::string> expected = {
+      std::string("Error appending to URL log.  Could not open (") + JumpListPath + ").",
+      "Error appending to URL log.  Could not open (" + dir_.log("MAR1997.LOG") + ")."};
+  EXPECT_EQ(boxes_.texts(), expected);
+  EXPECT_STREQ(GetCurrentPage().url, "http://a/");
+}
+
+TEST_F(RecorderTest, AFailedWriteIsReported) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(symlink("/dev/full", JumpListPath), 0);
+  RecordUrl("http://a/");
+  ASSERT_FALSE(boxes_.texts().empty());
+  EXPECT_EQ(boxes_.texts()[0], std::string("Error appending to URL log.  Could not write to (") + JumpListPath + ").");
+  EXPECT_TRUE(added_.empty());
+}
+
+TEST(IsInJumpList, MatchesTheUrlFieldOfAnyLine) {
+  testenv::ProgramDirFixture dir;
+  EXPECT_EQ(IsInJumpList("http://a/"), 0u);  // no file
+  std::string longUrl = "http://long/" + std::string(490, 'x');
+  testenv::WriteFile(JumpListPath, "One \x04 http://a/ \x04 1997/03/01 \x04 02:05pm \x04\r\n"
+                                   "no separators here\r\n"
+                                   "Two \x04 HTTP://B/ \x04 1997/03/01 \x04 02:05pm \x04\r\n"
+                                   "Long \x04 " + longUrl + " \x04 1997/03/01 \x04 02:05pm \x04\r\n");
+  struct Case {
+    std::string url;
+    ULONG found;
+  } cases[] = {{"http://a/", 1}, {"http://b/", 1}, {"HTTP://A/", 1}, {"http://a", 0},
+               {"One", 0},       {"", 0},          {longUrl, 0}};
+  for (const Case& c : cases) EXPECT_EQ(IsInJumpList(c.url.c_str()), c.found) << c.url;
+}
+
+}  // namespace

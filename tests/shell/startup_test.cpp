@@ -1,0 +1,137 @@
+#include "startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_line.h"
+#include "pmwin.h"
+#include "program_paths.h"
+#include "program_state.h"
+#include "settings.h"
+#include "test_env.h"
+
+namespace {
+
+using testenv::FileExists;
+using testenv::ReadFile;
+using testenv::WriteFile;
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+ULONG Start(const std::string& executable, std::vector<std::string> args) {
+  args.insert(args.begin(), executable);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return StartProgram(executable.c_str(), static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(StartProgram, BuildsTheTreeReadsSettingsAndEmptiesTheCache) {
+  testenv::TempDir temp;
+  testenv::MessageBoxRecorder boxes;
+  std::string dir = temp.file("Apps Dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir + "/cache").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir + "/cache/sub").c_str(), 0777), 0);
+  for (const char* name : {"page.htm", ".hidden", "noext"}) WriteFile(dir + "/cache/" + name, "x");
+  WriteFile(dir + "/cache/sub/kept.htm", "x");
+
+  ASSERT_EQ(Start(dir + "/lumivane", {"/IP", "agent1"}), 1u);
+  EXPECT_STREQ(ProgramDir, dir.c_str());  // letter case kept
+  for (const char* sub : {"log", "books", "cache", "fldcache", "sorbin"}) EXPECT_TRUE(IsDirectory(dir + "/" + sub)) << sub;
+  EXPECT_EQ(ProgramSettings.JumpListMin, 40);
+  EXPECT_STREQ(BrowserShortName, "Navigator");
+  EXPECT_EQ(OptionIp, 1);
+  EXPECT_STREQ(CommandArgument, "agent1");
+  EXPECT_TRUE(boxes.texts().empty());
+
+  EXPECT_TRUE(WaitFor([&] {
+    return !FileExists(dir + "/cache/page.htm") && !FileExists(dir + "/cache/.hidden") &&
+           !FileExists(dir + "/cache/noext");
+  }));
+  EXPECT_TRUE(FileExists(dir + "/cache/sub/kept.htm"));
+
+  for (const char* sub : {"", "/log", "/books", "/cache"}) WriteFile(dir + sub + "/$$$tmp$$.003", "left");
+  EndProgram();
+  EXPECT_FALSE(FileExists(dir + "/$$$tmp$$.003"));
+  EXPECT_FALSE(FileExists(dir + "/log/$$$tmp$$.003"));
+  EXPECT_FALSE(FileExists(dir + "/books/$$$tmp$$.003"));
+  EXPECT_TRUE(FileExists(dir + "/cache/$$$tmp$$.003"));
+}
+
+TEST(StartProgram, AnUnopenableProfileIsReportedAndDefaultsApply) {
+  testenv::TempDir temp;
+  testenv::MessageBoxRecorder boxes;
+  ASSERT_EQ(mkdir(temp.file("lumivane.ini").c_str(), 0777), 0);  // a directory, not a profile
+  ASSERT_EQ(Start(temp.file("lumivane"), {}), 1u);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Lumivane could not open " + temp.file("lumivane.ini") +
+                                  " and so may not operate properly.  File may be locked by another application.  ");
+  EXPECT_EQ(boxes.boxes()[0].owner, HWND_DESKTOP);
+  EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_ERROR);
+  EXPECT_EQ(boxes.boxes()[0].caption, "");
+  EXPECT_EQ(ProgramSettings.JumpListMin, 40);
+  EXPECT_EQ(ProgramSettings.JumpListMax, 60);
+  EndProgram();
+}
+
+TEST(StartProgram, APathTooLongStopsBeforeTouchingAnyFile) {
+  testenv::TempDir temp;
+  testenv::MessageBoxRecorder boxes;
+  std::string dir = temp.file(std::string(245, 'd'));
+  EXPECT_EQ(Start(dir + "/lumivane", {}), 0u);
+  EXPECT_EQ(ExitCode, kExitPathTooLong);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.texts()[0].find("longer than 250 characters"), std::string::npos);
+  EXPECT_NE(boxes.texts()[0].find(dir), std::string::npos);
+  EXPECT_FALSE(FileExists(dir));
+}
+
+TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
+  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
+  ASSERT_NE(dist, nullptr);
+  testenv::TempDir temp;
+  namespace fs = std::filesystem;
+  std::string dir = temp.file("Prog");
+  fs::create_directories(dir + "/log");
+  fs::copy_file(std::string(dist) + "/lumivane", dir + "/lumivane");
+  fs::copy_file(std::string(dist) + "/libpm.so", dir + "/libpm.so");
+  WriteFile(dir + "/log/$$$tmp$$.042", "left by a failed run");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string exe = dir + "/lumivane";
+    execl(exe.c_str(), "lumivane", "-ci", "folder", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* sub : {"log", "books", "cache", "fldcache", "sorbin"}) EXPECT_TRUE(IsDirectory(dir + "/" + sub)) << sub;
+  EXPECT_FALSE(FileExists(dir + "/log/$$$tmp$$.042"));
+}
+
+}  // namespace

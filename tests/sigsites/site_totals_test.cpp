@@ -1,0 +1,160 @@
+#include "site_totals.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pmwin.h"
+#include "program_fixture.h"
+#include "site_log.h"
+#include "site_text.h"
+
+namespace {
+
+using testenv::FileExists;
+using testenv::ReadFile;
+using testenv::WriteFile;
+
+std::string Line(const char* date, const char* time, const char* site) {
+  return std::string(date) + "\x04" + time + "\x04" + site + "\x04\r\n";
+}
+std::string Total(const char* date, const char* time, const char* site, int count) {
+  return std::string(date) + "\x04" + time + "\x04" + site + "\x04" + std::to_string(count) + "\x04\r\n";
+}
+
+class SiteTotalsTest : public ::testing::Test {
+ protected:
+  SiteTotalsTest() { dir_.SetTime(testenv::MakeTime(1997, 5, 20, 10, 0)); }
+  testenv::ProgramDirFixture dir_;
+  testenv::MessageBoxRecorder boxes_;
+};
+
+TEST_F(SiteTotalsTest, FoldsTheLogIntoTheTotalsAndDeletesIt) {
+  WriteFile(SigSitesTotPath, Total("04/02/97", "09:00am", "Known", 5) + Total("03/01/97", "01:00pm", "dup", 1) +
+                                 Total("03/02/97", "01:00pm", "dup", 7) + Total("01/31/97", "11:00pm", "old", 9) +
+                                 Total("02/01/97", "12:00am", "edge", 2));
+  WriteFile(SigSitesLogPath, Line("05/01/97", "10:00am", "new") + Line("05/02/97", "11:00am", "known") +
+                                 Line("05/03/97", "01:00pm", "other") + Line("05/04/97", "02:00pm", "new") +
+                                 Line("05/05/97", "03:00pm", "DUP"));
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  // Known sites first in file order (a site named twice keeps both lines, accesses
+  // go to the first), then new sites in order of first access; sites last seen
+  // before February (four months back from May) are gone.
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "11:00am", "Known", 6) +
+                                           Total("05/05/97", "03:00pm", "dup", 2) +
+                                           Total("03/02/97", "01:00pm", "dup", 7) +
+                                           Total("02/01/97", "12:00am", "edge", 2) +
+                                           Total("05/04/97", "02:00pm", "new", 2) +
+                                           Total("05/03/97", "01:00pm", "other", 1));
+  EXPECT_FALSE(FileExists(SigSitesLogPath));
+  EXPECT_TRUE(boxes_.texts().empty());
+  EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
+}
+
+TEST_F(SiteTotalsTest, WithoutALogTheTotalsStillLoseOldSites) {
+  WriteFile(SigSitesTotPath, Total("12/01/96", "09:00am", "gone", 5) + Total("05/01/97", "09:00am", "stays", 3));
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/01/97", "09:00am", "stays", 3));
+}
+
+TEST_F(SiteTotalsTest, NothingToTotalWritesNothing) {
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_FALSE(FileExists(SigSitesTotPath));
+  WriteFile(SigSitesLogPath, "");
+  WriteFile(SigSitesTotPath, "");
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_TRUE(FileExists(SigSitesLogPath));
+  EXPECT_EQ(ReadFile(SigSitesTotPath), "");
+}
+
+TEST_F(SiteTotalsTest, AFailingCopyKeepsTheLog) {
+  std::string totals = Total("05/01/97", "09:00am", "a", 1);
+  WriteFile(SigSitesTotPath, totals);
+  ASSERT_EQ(chmod(SigSitesTotPath, 0444), 0);
+  WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
+  EXPECT_EQ(TotalSites(nullptr), 0u);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.texts()[0], "Error(5) updating the Significant Sites\"Totals\" file (" +
+                                   std::string(SigSitesTotPath) + ") with temp file (" + dir_.log("$$$tmp$$.000") +
+                                   ").");
+  EXPECT_EQ(boxes_.boxes()[0].style, MB_OK | MB_ERROR);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), totals);
+  EXPECT_TRUE(FileExists(SigSitesLogPath));
+  EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
+}
+
+TEST_F(SiteTotalsTest, AllTemporaryNamesTakenKeepsTheLog) {
+  for (int n = 0; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "$$$tmp$$.%03d", n);
+    WriteFile(dir_.log(name), "taken");
+  }
+  WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
+  EXPECT_EQ(TotalSites(nullptr), 0u);
+  ASSERT_EQ(boxes_.texts().size(), 1u);
+  EXPECT_EQ(boxes_.texts()[0],
+            "Error opening temp file (" + dir_.log("$$$tmp$$.999") + ") while totaling the significant sites.");
+  EXPECT_TRUE(FileExists(SigSitesLogPath));
+  EXPECT_EQ(ReadFile(dir_.log("$$$tmp$$.999")), "taken");
+}
+
+TEST_F(SiteTotalsTest, TrackingOffAppendsNothingButTotalsStillRun) {
+  ProgramSettings.SaveSigSites = 0;
+  AppendSiteAccess("http://a/", "10:00am");
+  EXPECT_FALSE(FileExists(SigSitesLogPath));
+  WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "10:00am", "a", 1));
+}
+
+TEST_F(SiteTotalsTest, AppendUsesTheSiteStyleAndAMissingDirectoryLosesTheAccess) {
+  ProgramSettings.SigSiteStyle = 1;
+  AppendSiteAccess("http://Host/Docs/a.htm", "10:00am");
+  EXPECT_EQ(ReadFile(SigSitesLogPath), Line("05/20/97", "10:00am", "host/docs"));
+  std::string saved = SigSitesLogPath;
+  std::strcpy(SigSitesLogPath, dir_.log("missing/sigsites.log").c_str());
+  AppendSiteAccess("http://x/", "10:00am");
+  std::strcpy(SigSitesLogPath, saved.c_str());
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(SiteTotalsTest, NoAccessIsLostWhileRunsOverlapWithAppends) {
+  constexpr int kAppends = 400;
+  std::thread appender([] {
+    for (int i = 0; i < kAppends; ++i) AppendSiteAccess("http://busy/", "10:00am");
+  });
+  std::thread totaller1([] {
+    for (int i = 0; i < 20; ++i) TotalSites(nullptr);
+  });
+  std::thread totaller2([] {
+    for (int i = 0; i < 20; ++i) TotalSites(nullptr);
+  });
+  appender.join();
+  totaller1.join();
+  totaller2.join();
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/20/97", "10:00am", "busy", kAppends));
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(SiteTotalsTest, TheStartUpThreadTotalsOnceAfterItsDelay) {
+  setenv("PM_TIME_SCALE", "0.001", 1);
+  WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
+  ASSERT_NE(StartSiteTotalling(), 0u);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (FileExists(SigSitesLogPath) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  unsetenv("PM_TIME_SCALE");
+  EXPECT_FALSE(FileExists(SigSitesLogPath));
+  // The run deletes the log after the totals are in place.
+  while (ReadFile(SigSitesTotPath).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "10:00am", "a", 1));
+}
+
+}  // namespace
