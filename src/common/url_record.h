@@ -1,9 +1,10 @@
-// One recorded page: title, address, date and time. The list windows' record puts
-// the container record header in front of these texts; the texts keep their widths
-// and order so that the record's layout stays fixed.
+// One recorded page: title, address, date and time. In the list windows it is a
+// container record: the container record header, then the four texts, then the
+// fields the list windows add. The layout is fixed, since the records are handed
+// to the companion libraries.
 #pragma once
 
-#include "pmtypes.h"
+#include "pmwin.h"
 
 constexpr size_t kTitleSize = 151;  // at most 100 characters are stored
 constexpr size_t kTitleMaxChars = 100;
@@ -20,5 +21,15 @@ struct UrlTexts {
 static_assert(sizeof(UrlTexts) == 973, "the four texts are packed byte arrays");
 
 struct UrlRecord {
+  RECORDCORE core;
   UrlTexts texts;
+  char userId[31];    // empty in list windows
+  char password[32];  // empty in list windows
+  PSZ titlePtr;       // addresses of the four texts, for the details view
+  PSZ urlPtr;
+  PSZ datePtr;
+  PSZ timePtr;
+  ULONG reserved;
+  ULONG number;   // position among the well-formed lines of the file, from 1
+  ULONG dateKey;  // sort key of date and time
 };

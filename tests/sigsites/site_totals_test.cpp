@@ -150,7 +150,6 @@ TEST_F(SiteTotalsTest, TheStartUpThreadTotalsOnceAfterItsDelay) {
   while (FileExists(SigSitesLogPath) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::yield();
   }
-  unsetenv("PM_TIME_SCALE");
   EXPECT_FALSE(FileExists(SigSitesLogPath));
   // The run deletes the log after the totals are in place.
   while (ReadFile(SigSitesTotPath).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
