@@ -141,11 +141,13 @@ TEST_F(RecorderTest, MissingLogDirectoryReportsBothFiles) {
 
 TEST_F(RecorderTest, AFailedWriteIsReported) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(symlink("/dev/full", JumpListPath), 0);
+  std::string monthly = dir_.log("MAR1997.LOG");
+  ASSERT_EQ(symlink("/dev/full", monthly.c_str()), 0);  // opens, but every write fails
   RecordUrl("http://a/");
-  ASSERT_FALSE(boxes_.texts().empty());
-  EXPECT_EQ(boxes_.texts()[0], std::string("Error appending to URL log.  Could not write to (") + JumpListPath + ").");
-  EXPECT_TRUE(added_.empty());
+  std::vector<std::string> expected = {"Error appending to URL log.  Could not write to (" + monthly + ")."};
+  EXPECT_EQ(boxes_.texts(), expected);
+  EXPECT_FALSE(ReadFile(JumpListPath).empty());
+  EXPECT_EQ(added_.size(), 1u);  // the jump list itself grew
 }
 
 TEST(IsInJumpList, MatchesTheUrlFieldOfAnyLine) {
