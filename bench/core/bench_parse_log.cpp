@@ -1,5 +1,5 @@
 // Times reading a log with ParseLogLine, as the list windows load it: 100,000 lines
-// and a log of about 100 MB, beside awk counting the third field of the same file.
+// a log of 100 MB and 1,000,000 lines, beside awk counting the third field of the same file.
 #include <cstdio>
 #include <string>
 
@@ -33,10 +33,15 @@ long WriteLog(const std::string& path, long targetBytes, long maxLines) {
 int main() {
   std::printf("%-10s %12s %10s %12s %10s %12s\n", "lines", "MB", "parse", "per line", "awk", "records");
   double previous = 0;
-  for (long targetBytes : {0L, 100L * 1000 * 1000}) {
+  struct Size {
+    long bytes;
+    long lines;
+  };
+  const Size sizes[] = {{1L << 40, 100000}, {100L * 1000 * 1000, 1L << 40}, {1L << 40, 1000000}};
+  for (const Size& size : sizes) {
     std::string dir = MakeBenchProgramDir();
     std::string path = std::string(LogDir) + "/MAR1997.LOG";
-    long lines = WriteLog(path, targetBytes ? targetBytes : 1L << 40, targetBytes ? 1L << 40 : 100000);
+    long lines = WriteLog(path, size.bytes, size.lines);
     double awk = AwkSeconds(path);
     double start = Seconds();
     FILE* file = std::fopen(path.c_str(), "r");
@@ -55,7 +60,7 @@ int main() {
     std::printf("%-10ld %12.1f %8.3f s %9.0f ns %8.3f s %12ld\n", lines, bytes / 1e6, elapsed, elapsed / lines * 1e9,
                 awk, records);
     if (previous > 0) std::printf("growth from 100,000 lines: x%.1f for x%.1f lines\n", elapsed / previous, lines / 1e5);
-    previous = elapsed;
+    if (previous == 0) previous = elapsed;
     RemoveBenchProgramDir(dir);
   }
   return 0;
