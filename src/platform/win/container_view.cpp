@@ -41,17 +41,17 @@ CnrView::CnrView(CnrModel* model, QWidget* parent)
   for (QScrollBar* bar : {vbar_, hbarLeft_, hbarRight_}) bar->setFocusPolicy(Qt::NoFocus);
   toQString_ = [](const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); };
   connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (syncing_) return;
+    if (syncing_ || model_ == nullptr) return;
     model_->setScrollY(v);
     update();
   });
   connect(hbarLeft_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (syncing_) return;
+    if (syncing_ || model_ == nullptr) return;
     model_->setScrollX(false, v);
     update();
   });
   connect(hbarRight_, &QScrollBar::valueChanged, this, [this](int v) {
-    if (syncing_) return;
+    if (syncing_ || model_ == nullptr) return;
     model_->setScrollX(true, v);
     update();
   });
@@ -59,6 +59,7 @@ CnrView::CnrView(CnrModel* model, QWidget* parent)
 }
 
 void CnrView::modelChanged(bool layout) {
+  if (model_ == nullptr) return;
   if (layout) measuredGeneration_ = ~0u;
   update();
 }
@@ -120,7 +121,7 @@ void CnrView::measure() {
 }
 
 const std::vector<int>& CnrView::columnWidths() {
-  measure();
+  if (model_ != nullptr) measure();
   return widths_;
 }
 

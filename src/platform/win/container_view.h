@@ -32,6 +32,12 @@ class CnrView : public QWidget {
   void setTextToQString(CnrTextToQString convert) { toQString_ = std::move(convert); }
   // The model changed; `layout` when widths must be measured again.
   void modelChanged(bool layout);
+  // The window is going: the view shows and answers nothing more.
+  void detach() {
+    model_ = nullptr;
+    hide();
+    setEnabled(false);
+  }
   // Column widths as laid out (measured on demand).
   const std::vector<int>& columnWidths();
 

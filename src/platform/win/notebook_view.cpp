@@ -17,7 +17,7 @@ NotebookView::NotebookView(NotebookModel* model, ULONG style, QWidget* parent)
   tabs_->setUsesScrollButtons(true);
   if (style & BKS_MAJORTABBOTTOM) tabs_->setShape(QTabBar::RoundedSouth);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-    if (!syncing_ && index >= 0) model_->turnTo(static_cast<size_t>(tabs_->tabData(index).toULongLong()));
+    if (!syncing_ && model_ != nullptr && index >= 0) model_->turnTo(static_cast<size_t>(tabs_->tabData(index).toULongLong()));
   });
   modelChanged();
 }
@@ -36,6 +36,7 @@ void NotebookView::layoutTabs() {
 }
 
 void NotebookView::modelChanged() {
+  if (model_ == nullptr) return;
   syncing_ = true;
   const auto& pages = model_->pages();
   // Only pages with a major tab show one; each tab keeps its page's index.

@@ -24,6 +24,12 @@ class NotebookView : public QWidget {
   void setTextToQString(NotebookTextToQString convert) { toQString_ = std::move(convert); }
   // The model changed: tabs, texts, colours.
   void modelChanged();
+  // The window is going: the view shows and answers nothing more.
+  void detach() {
+    model_ = nullptr;
+    hide();
+    setEnabled(false);
+  }
   // Where the page on top goes, in Qt coordinates of this widget.
   QRect pageRect() const;
 

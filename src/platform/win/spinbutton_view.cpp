@@ -15,7 +15,7 @@ SpinView::SpinView(SpinModel* model, QWidget* parent) : QAbstractSpinBox(parent)
   if (model->style() & SPBS_JUSTRIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   else if ((model->style() & SPBS_JUSTCENTER) == SPBS_JUSTCENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!syncing_) model_->setTypedText(fromQString_(text));
+    if (!syncing_ && model_ != nullptr) model_->setTypedText(fromQString_(text));
   });
   modelChanged();
 }
@@ -27,6 +27,7 @@ void SpinView::setTextConversion(SpinTextToQString in, SpinQStringToText out) {
 }
 
 void SpinView::modelChanged() {
+  if (model_ == nullptr) return;
   syncing_ = true;
   lineEdit()->setText(toQString_(model_->text()));
   syncing_ = false;
@@ -34,11 +35,13 @@ void SpinView::modelChanged() {
 }
 
 void SpinView::stepBy(int steps) {
+  if (model_ == nullptr) return;
   model_->spin(steps);
   modelChanged();
 }
 
 QAbstractSpinBox::StepEnabled SpinView::stepEnabled() const {
+  if (model_ == nullptr) return StepNone;
   const auto& values = model_->values();
   if (values.empty()) return StepNone;
   LONG last = static_cast<LONG>(values.size()) - 1;

@@ -17,6 +17,12 @@ class SpinView : public QAbstractSpinBox {
   SpinView(SpinModel* model, QWidget* parent);
   void setTextConversion(SpinTextToQString in, SpinQStringToText out);
   void modelChanged();
+  // The window is going: the view shows and answers nothing more.
+  void detach() {
+    model_ = nullptr;
+    hide();
+    setEnabled(false);
+  }
   void stepBy(int steps) override;
 
  protected:
