@@ -87,6 +87,20 @@ TEST_F(PruneTest, AFailingCopyIsReportedAndLeavesTheFile) {
   EXPECT_FALSE(FileExists(temp));
 }
 
+TEST_F(PruneTest, AFailingWriteOfTheTempFileChangesNothing) {
+  WriteFile(JumpListPath, Lines(1, 61));
+  {
+    testenv::FileSizeLimit full(200);
+    EXPECT_EQ(PruneJumpList(JumpListPath, 40, 61), 0u);
+  }
+  std::string temp = dir_.program("$$$tmp$$.000");
+  ASSERT_EQ(boxes_.texts().size(), 1u);
+  EXPECT_EQ(boxes_.texts()[0],
+            "Error pruning log (" + std::string(JumpListPath) + ").  Could not write to temp file (" + temp + ").");
+  EXPECT_EQ(ReadFile(JumpListPath), Lines(1, 61));
+  EXPECT_FALSE(FileExists(temp));
+}
+
 TEST_F(PruneTest, AllTemporaryNamesTakenChangesNothing) {
   for (int n = 0; n <= 999; ++n) {
     char name[32];

@@ -88,6 +88,24 @@ TEST_F(SiteTotalsTest, AFailingCopyKeepsTheLog) {
   EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
 }
 
+TEST_F(SiteTotalsTest, AFailingWriteKeepsTheTotalsAndTheLog) {
+  std::string totals = Total("05/01/97", "09:00am", "a", 1);
+  WriteFile(SigSitesTotPath, totals);
+  std::string log;
+  for (int i = 0; i < 50; ++i) log += Line("05/02/97", "10:00am", ("site" + std::to_string(i)).c_str());
+  WriteFile(SigSitesLogPath, log);
+  {
+    testenv::FileSizeLimit full(300);
+    EXPECT_EQ(TotalSites(nullptr), 0u);
+  }
+  ASSERT_EQ(boxes_.texts().size(), 1u);
+  EXPECT_EQ(boxes_.texts()[0], "Error writing to temp file (" + dir_.log("$$$tmp$$.000") +
+                                   ") while updating the significant site totals.");
+  EXPECT_EQ(ReadFile(SigSitesTotPath), totals);
+  EXPECT_EQ(ReadFile(SigSitesLogPath), log);
+  EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
+}
+
 TEST_F(SiteTotalsTest, AllTemporaryNamesTakenKeepsTheLog) {
   for (int n = 0; n <= 999; ++n) {
     char name[32];
