@@ -1,0 +1,368 @@
+// Menu windows (WC_MENU): menu bars and popup menus built at run time or from
+// resources, their item queries, and WinPopupMenu.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+#include <cstring>
+
+#include "frame_internal.h"
+#include "menu_internal.h"
+#include "pmres.h"
+#include "pmwidget.h"
+#include "queue_internal.h"
+
+namespace {
+
+struct Item {
+  USHORT style = 0;
+  USHORT attr = 0;
+  USHORT id = 0;
+  HWND submenu = 0;
+  ULONG hItem = 0;
+  std::string text;
+};
+
+struct MenuState : PmControlState {
+  std::vector<Item> items;
+};
+
+MenuState* State(HWND hwnd) {
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  return w ? dynamic_cast<MenuState*>(w->control.get()) : nullptr;
+}
+
+// The menu holding item id (this one or, when asked, a submenu) and its index.
+bool FindItem(HWND menu, USHORT id, bool submenus, HWND* holder, size_t* index) {
+  MenuState* s = State(menu);
+  if (!s) return false;
+  for (size_t i = 0; i < s->items.size(); ++i) {
+    if (s->items[i].id == id) {
+      *holder = menu;
+      *index = i;
+      return true;
+    }
+  }
+  if (!submenus) return false;
+  for (auto& item : s->items)
+    if (item.submenu && FindItem(item.submenu, id, true, holder, index)) return true;
+  return false;
+}
+
+void Refresh(HWND menu);
+
+void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
+  MenuState* s = State(menu);
+  if (!s) return;
+  for (const Item& item : s->items) {
+    if (item.style & MIS_SEPARATOR) {
+      qm->addSeparator();
+      continue;
+    }
+    if ((item.style & MIS_SUBMENU) && item.submenu) {
+      QMenu* sub = qm->addMenu(PmMenuLabel(item.text));
+      sub->setEnabled(!(item.attr & MIA_DISABLED));
+      FillQMenu(sub, item.submenu, owner);
+      continue;
+    }
+    QAction* a = qm->addAction(PmMenuLabel(item.text));
+    a->setEnabled(!(item.attr & MIA_DISABLED));
+    if (item.attr & MIA_CHECKED) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    USHORT id = item.id;
+    bool sys = (item.style & MIS_SYSCOMMAND) != 0;
+    QObject::connect(a, &QAction::triggered, a, [owner, id, sys] {
+      WinPostMsg(owner, sys ? WM_SYSCOMMAND : WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    });
+  }
+}
+
+// A menu bar shows the model again after each change.
+void Refresh(HWND menu) {
+  PmWindow* w = PmWindowFromHwnd(menu);
+  if (!w) return;
+  if (auto* bar = dynamic_cast<QMenuBar*>(w->widget)) {
+    bar->clear();
+    MenuState* s = State(menu);
+    HWND owner = w->owner ? w->owner : w->parent;
+    for (const Item& item : s->items) {
+      if (item.style & MIS_SEPARATOR) continue;
+      if ((item.style & MIS_SUBMENU) && item.submenu) {
+        QMenu* sub = bar->addMenu(PmMenuLabel(item.text));
+        sub->setEnabled(!(item.attr & MIA_DISABLED));
+        FillQMenu(sub, item.submenu, owner);
+      } else {
+        QAction* a = bar->addAction(PmMenuLabel(item.text));
+        USHORT id = item.id;
+        QObject::connect(a, &QAction::triggered, a, [owner, id] {
+          WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        });
+      }
+    }
+    return;
+  }
+  // A submenu of a bar: refresh the bar that holds it.
+  if (w->owner && State(w->owner)) Refresh(w->owner);
+}
+
+MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  MenuState* s = State(hwnd);
+  if (!w) return 0;
+  if (!s && msg != WM_CREATE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      w->control = std::make_unique<MenuState>();
+      return 0;
+    case MM_INSERTITEM: {
+      auto* mi = static_cast<PMENUITEM>(mp1);
+      if (!mi) return MRFROMSHORT(static_cast<USHORT>(MIT_ERROR));
+      Item item;
+      item.style = mi->afStyle;
+      item.attr = mi->afAttribute;
+      item.id = mi->id;
+      item.submenu = mi->hwndSubMenu;
+      item.hItem = mi->hItem;
+      if (mp2 && !(item.style & MIS_SEPARATOR)) item.text = static_cast<const char*>(mp2);
+      size_t pos = (mi->iPosition < 0 || static_cast<size_t>(mi->iPosition) > s->items.size())
+                       ? s->items.size()
+                       : static_cast<size_t>(mi->iPosition);
+      s->items.insert(s->items.begin() + static_cast<std::ptrdiff_t>(pos), item);
+      if (item.submenu)
+        if (PmWindow* sub = PmWindowFromHwnd(item.submenu)) sub->owner = hwnd;
+      Refresh(hwnd);
+      return MRFROMSHORT(static_cast<USHORT>(pos));
+    }
+    case MM_DELETEITEM:
+    case MM_REMOVEITEM: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMSHORT(static_cast<USHORT>(MIT_ERROR));
+      MenuState* hs = State(holder);
+      HWND sub = hs->items[index].submenu;
+      hs->items.erase(hs->items.begin() + static_cast<std::ptrdiff_t>(index));
+      if (msg == MM_DELETEITEM && sub) PmDestroyWindow(sub);
+      Refresh(holder);
+      return MRFROMSHORT(static_cast<USHORT>(State(holder) ? State(holder)->items.size() : 0));
+    }
+    case MM_QUERYITEMCOUNT:
+      return MRFROMSHORT(static_cast<USHORT>(s->items.size()));
+    case MM_ITEMIDFROMPOSITION: {
+      size_t pos = SHORT1FROMMP(mp1);
+      if (pos >= s->items.size()) return MRFROMSHORT(static_cast<USHORT>(MIT_ERROR));
+      return MRFROMSHORT(s->items[pos].id);
+    }
+    case MM_ITEMPOSITIONFROMID: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMSHORT(static_cast<USHORT>(MIT_NONE));
+      return MRFROMSHORT(static_cast<USHORT>(index));
+    }
+    case MM_QUERYITEM: {
+      HWND holder;
+      size_t index;
+      auto* mi = static_cast<PMENUITEM>(mp2);
+      if (!mi || !FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      const Item& item = State(holder)->items[index];
+      mi->iPosition = static_cast<SHORT>(index);
+      mi->afStyle = item.style;
+      mi->afAttribute = item.attr;
+      mi->id = item.id;
+      mi->hwndSubMenu = item.submenu;
+      mi->hItem = item.hItem;
+      return MRFROMLONG(TRUE);
+    }
+    case MM_SETITEM: {
+      auto* mi = static_cast<PMENUITEM>(mp2);
+      HWND holder;
+      size_t index;
+      if (!mi || !FindItem(hwnd, mi->id, SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      Item& item = State(holder)->items[index];
+      item.style = mi->afStyle;
+      item.attr = mi->afAttribute;
+      item.submenu = mi->hwndSubMenu;
+      item.hItem = mi->hItem;
+      Refresh(holder);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYITEMTEXT: {
+      HWND holder;
+      size_t index;
+      auto* buffer = static_cast<char*>(mp2);
+      LONG max = SHORT2FROMMP(mp1);
+      if (!buffer || max <= 0) return 0;
+      buffer[0] = 0;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return 0;
+      const std::string& text = State(holder)->items[index].text;
+      size_t n = std::min<size_t>(text.size(), static_cast<size_t>(max - 1));
+      std::memcpy(buffer, text.data(), n);
+      buffer[n] = 0;
+      return MRFROMSHORT(static_cast<USHORT>(n));
+    }
+    case MM_QUERYITEMTEXTLENGTH: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return 0;
+      return MRFROMSHORT(static_cast<USHORT>(State(holder)->items[index].text.size()));
+    }
+    case MM_SETITEMTEXT: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return MRFROMLONG(FALSE);
+      State(holder)->items[index].text = mp2 ? static_cast<const char*>(mp2) : "";
+      Refresh(holder);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYITEMATTR: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return 0;
+      return MRFROMSHORT(State(holder)->items[index].attr & SHORT1FROMMP(mp2));
+    }
+    case MM_SETITEMATTR: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
+      Item& item = State(holder)->items[index];
+      item.attr = static_cast<USHORT>((item.attr & ~mask) | (data & mask));
+      Refresh(holder);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_ISITEMVALID: {
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      return MRFROMLONG(!(State(holder)->items[index].attr & MIA_DISABLED));
+    }
+    case WM_DESTROY:
+      // Submenus go with their menu.
+      for (auto& item : s->items)
+        if (item.submenu) PmDestroyWindow(item.submenu);
+      s->items.clear();
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+struct Registrar {
+  Registrar() {
+    PmClass cls;
+    cls.proc = MenuProc;
+    cls.cbWindowData = 8;
+    cls.createWidget = [](PmWindow* w, QWidget* parent) -> QWidget* {
+      if (w->id == FID_MENU && parent) return new QMenuBar(parent);
+      auto* placeholder = new QWidget(parent);
+      placeholder->hide();
+      return placeholder;
+    };
+    PmRegisterControlClass(WC_MENU, std::move(cls));
+  }
+} registrar;
+
+std::mutex hookMutex;
+std::function<LONG(HWND)>& popupHook() {
+  static std::function<LONG(HWND)> hook;
+  return hook;
+}
+
+HWND MenuFromTemplate(HWND parent, HWND owner, ULONG id, const std::vector<PmMenuTemplateItem>& items) {
+  HWND menu = PmCreateWindow(parent, WC_MENU, nullptr, 0, 0, 0, 0, 0, owner, HWND_TOP, id, nullptr, nullptr);
+  if (!menu) return 0;
+  for (const auto& t : items) {
+    MENUITEM mi{static_cast<SHORT>(MIT_END), t.style, t.attr, t.id, 0, 0};
+    if (!t.submenu.empty()) {
+      mi.afStyle |= MIS_SUBMENU;
+      mi.hwndSubMenu = MenuFromTemplate(HWND_OBJECT, menu, t.id, t.submenu);
+    }
+    PmCallWindowProc(menu, MM_INSERTITEM, &mi, const_cast<char*>(t.text.c_str()));
+  }
+  return menu;
+}
+
+}  // namespace
+
+QString PmMenuLabel(const std::string& text) {
+  QString s = PmTextToQString(text);
+  s.replace("&", "&&");
+  int tilde = static_cast<int>(s.indexOf('~'));
+  if (tilde >= 0) s.replace(tilde, 1, "&");
+  return s;
+}
+
+QMenu* PmBuildQMenu(HWND menu, HWND owner, QWidget* parent) {
+  auto* qm = new QMenu(parent);
+  FillQMenu(qm, menu, owner);
+  return qm;
+}
+
+HWND PmCreateSystemMenu(HWND frame) {
+  PmMenuTemplateItem close{"~Close\tAlt+F4", SC_CLOSE, MIS_TEXT | MIS_SYSCOMMAND, 0};
+  PmMenuTemplateItem restore{"~Restore", SC_RESTORE, MIS_TEXT | MIS_SYSCOMMAND, 0};
+  PmMenuTemplateItem minimize{"Mi~nimize", SC_MINIMIZE, MIS_TEXT | MIS_SYSCOMMAND, 0};
+  return MenuFromTemplate(frame, frame, FID_SYSMENU, {restore, minimize, close});
+}
+
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
+  const PmMenuTemplate* t = PmFindMenu(hmod, idMenu);
+  if (!t) return 0;
+  return PmOnMain([&]() -> HWND {
+    bool isFrame = PmIsFrame(PmWindowFromHwnd(hwndFrame));
+    HWND menu = MenuFromTemplate(hwndFrame, hwndFrame, isFrame ? FID_MENU : idMenu, t->items);
+    if (menu && isFrame) {
+      Refresh(menu);
+      PmLayoutFrame(PmWindowFromHwnd(hwndFrame));
+    }
+    return menu;
+  });
+}
+
+using PmPopupMenuHook = std::function<LONG(HWND menu)>;
+PmPopupMenuHook PmSetPopupMenuHook(PmPopupMenuHook hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  PmPopupMenuHook old = std::move(popupHook());
+  popupHook() = std::move(hook);
+  return old;
+}
+
+BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULONG fs) {
+  return PmOnMain([&]() -> BOOL {
+    if (!State(menu)) return FALSE;
+    PmPopupMenuHook hook;
+    {
+      std::lock_guard<std::mutex> lock(hookMutex);
+      hook = popupHook();
+    }
+    if (hook) {
+      LONG id = hook(menu);
+      if (id > 0) {
+        HWND holder;
+        size_t index;
+        bool sys = FindItem(menu, static_cast<USHORT>(id), true, &holder, &index) &&
+                   (State(holder)->items[index].style & MIS_SYSCOMMAND);
+        WinPostMsg(owner, sys ? WM_SYSCOMMAND : WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      }
+      return TRUE;
+    }
+    POINTL p{x, y};
+    WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
+    QWidget* pw = PmWidgetFromHwnd(owner);
+    QMenu* qm = PmBuildQMenu(menu, owner, pw ? pw->window() : nullptr);
+    QSize size = qm->sizeHint();
+    // The point is the menu's lower left corner; the menu stays on the screen.
+    QPoint at(p.x, PmDesktopHeight() - p.y - size.height());
+    if (fs & PU_HCONSTRAIN) at.setX(std::clamp<int>(at.x(), 0, std::max<int>(0, PmDesktopWidth() - size.width())));
+    if (fs & PU_VCONSTRAIN) at.setY(std::clamp<int>(at.y(), 0, std::max<int>(0, PmDesktopHeight() - size.height())));
+    {
+      PmQtModalScope scope;
+      qm->exec(at);
+    }
+    qm->deleteLater();
+    return TRUE;
+  });
+}

@@ -1,0 +1,96 @@
+// Message boxes: a Qt message box on the main thread (also for other threads,
+// which wait), or the test hook when one is installed.
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <mutex>
+
+#include "queue_internal.h"
+#include "window_internal.h"
+
+namespace {
+
+std::mutex hookMutex;
+PmMessageBoxHook& hookSlot() {
+  static PmMessageBoxHook hook;
+  return hook;
+}
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  ULONG id;
+};
+
+std::vector<ButtonSpec> ButtonsOf(ULONG style) {
+  switch (style & 0x000Fu) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, MBID_OK}, {QMessageBox::Cancel, MBID_CANCEL}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Cancel, MBID_CANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{QMessageBox::Abort, MBID_ABORT}, {QMessageBox::Retry, MBID_RETRY}, {QMessageBox::Ignore, MBID_IGNORE}};
+    case MB_YESNO: return {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, MBID_YES}, {QMessageBox::No, MBID_NO}, {QMessageBox::Cancel, MBID_CANCEL}};
+    case MB_CANCEL: return {{QMessageBox::Cancel, MBID_CANCEL}};
+    case MB_ENTER: return {{QMessageBox::Ok, MBID_ENTER}};
+    case MB_ENTERCANCEL: return {{QMessageBox::Ok, MBID_ENTER}, {QMessageBox::Cancel, MBID_CANCEL}};
+    default: return {{QMessageBox::Ok, MBID_OK}};
+  }
+}
+
+ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
+  QWidget* parent = nullptr;
+  if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
+  QMessageBox box(parent);
+  box.setWindowTitle(PmTextToQString(caption ? caption : ""));
+  box.setText(PmTextToQString(text ? text : ""));
+  switch (style & 0x00F0u) {
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  auto specs = ButtonsOf(style);
+  QMessageBox::StandardButtons buttons;
+  for (auto& s : specs) buttons |= s.button;
+  box.setStandardButtons(buttons);
+  if (style & MB_ENTER) {
+    if (auto* ok = box.button(QMessageBox::Ok); ok && (style & 0xF) >= MB_ENTER) ok->setText("Enter");
+  }
+  size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+  if (def < specs.size()) box.setDefaultButton(specs[def].button);
+  // Esc answers Cancel, or No, or the only button.
+  for (auto& s : specs)
+    if (s.id == MBID_CANCEL || (s.id == MBID_NO && !(buttons & QMessageBox::Cancel))) box.setEscapeButton(s.button);
+  if (specs.size() == 1) box.setEscapeButton(specs[0].button);
+  PmModalOfThread killable([&box] { box.reject(); });
+  PmQtModalScope scope;
+  int r = box.exec();
+  for (auto& s : specs)
+    if (r == s.button) return s.id;
+  // Closed without a button (its thread was killed): the escape answer.
+  for (auto& s : specs)
+    if (s.id == MBID_CANCEL || s.id == MBID_NO) return s.id;
+  return specs.front().id;
+}
+
+}  // namespace
+
+PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  PmMessageBoxHook old = std::move(hookSlot());
+  hookSlot() = std::move(hook);
+  return old;
+}
+
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {
+  PmMessageBoxHook hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = hookSlot();
+  }
+  if (hook) return hook(PmMessageBoxCall{parent, owner, text, caption, id, style});
+  ULONG result = MBID_ERROR;
+  if (!PmRunOnMainThread([&] { result = ShowBox(owner, text, caption, style); })) return MBID_ERROR;
+  return result;
+}

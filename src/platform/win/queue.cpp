@@ -1,0 +1,224 @@
+// Anchor blocks, message queues, and the bridge that runs work on the main thread.
+// Windows live on the main thread (Qt widgets must); other threads reach them by
+// handing a job to the main thread and waiting for it.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "queue_internal.h"
+#include "wait_internal.h"
+
+namespace {
+
+std::mutex queuesMutex;
+std::map<std::thread::id, PmQueue*>& queuesByThread() {
+  static std::map<std::thread::id, PmQueue*> m;
+  return m;
+}
+std::map<HMQ, PmQueue*>& queuesByHandle() {
+  static std::map<HMQ, PmQueue*> m;
+  return m;
+}
+std::atomic<ULONG> nextAnchor{0x100};
+std::atomic<ULONG> nextQueue{0x1000};
+PmQueue* mainQueue = nullptr;
+
+// One piece of work handed to the main thread.
+struct Job {
+  std::function<void()> fn;
+  std::thread::id requester;
+  enum State { Pending, Taken, Done, Cancelled } state = Pending;
+  std::mutex m;
+  std::condition_variable cv;
+};
+
+std::vector<std::thread::id>& requesters() {
+  static std::vector<std::thread::id> v;
+  return v;
+}
+
+const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::User + 417);
+
+class JobEvent : public QEvent {
+ public:
+  explicit JobEvent(std::shared_ptr<Job> job) : QEvent(jobEventType), job_(std::move(job)) {}
+  std::shared_ptr<Job> job_;
+};
+
+class Invoker : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != jobEventType) return QObject::event(e);
+    RunJob(static_cast<JobEvent*>(e)->job_);
+    return true;
+  }
+  static void RunJob(const std::shared_ptr<Job>& job) {
+    {
+      std::lock_guard<std::mutex> lock(job->m);
+      if (job->state != Job::Pending) return;
+      job->state = Job::Taken;
+    }
+    requesters().push_back(job->requester);
+    job->fn();
+    requesters().pop_back();
+    {
+      std::lock_guard<std::mutex> lock(job->m);
+      job->state = Job::Done;
+    }
+    job->cv.notify_all();
+  }
+};
+
+Invoker* invoker = nullptr;
+
+int qtArgc = 1;
+char qtArg0[] = "lumivane";
+char* qtArgv[] = {qtArg0, nullptr};
+
+}  // namespace
+
+bool PmIsMainThread() { return syscall(SYS_gettid) == getpid(); }
+
+void PmEnsureApplication() {
+  if (!PmIsMainThread()) return;
+  if (!QCoreApplication::instance()) {
+    // Lives as long as the process: widgets of every later WinInitialize use it.
+    new QApplication(qtArgc, qtArgv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  if (!invoker) invoker = new Invoker();
+}
+
+bool PmHasApplication() { return QCoreApplication::instance() != nullptr && invoker != nullptr; }
+
+void PmWakeMainThread() {
+  if (!QCoreApplication::instance()) return;
+  if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) d->wakeUp();
+}
+
+bool PmRunOnMainThread(const std::function<void()>& fn) {
+  if (PmIsMainThread()) {
+    PmEnsureApplication();
+    fn();
+    return true;
+  }
+  if (!PmHasApplication()) return false;
+  auto job = std::make_shared<Job>();
+  job->fn = fn;
+  job->requester = std::this_thread::get_id();
+  QCoreApplication::postEvent(invoker, new JobEvent(job));
+  std::unique_lock<std::mutex> lock(job->m);
+  // A killed caller gives up a job the main thread has not taken yet (its
+  // parameters may point into the caller's stack); a taken job is waited for.
+  bool cancelled = PmWaitKillable(lock, job->cv, [&] { return job->state == Job::Done; }, [&] {
+    if (job->state != Job::Pending) return false;
+    job->state = Job::Cancelled;
+    return true;
+  });
+  return !cancelled;
+}
+
+void PmPostToMainThread(const std::function<void()>& fn) {
+  if (!PmHasApplication()) return;
+  auto job = std::make_shared<Job>();
+  job->fn = fn;
+  job->requester = std::this_thread::get_id();
+  QCoreApplication::postEvent(invoker, new JobEvent(job));
+}
+
+std::thread::id PmCurrentRequester() {
+  return requesters().empty() ? std::this_thread::get_id() : requesters().back();
+}
+
+// ---- Anchor blocks and queues --------------------------------------------------------
+
+HAB WinInitialize(ULONG) {
+  if (PmIsMainThread()) PmEnsureApplication();
+  return nextAnchor++;
+}
+
+BOOL WinTerminate(HAB hab) { return hab != 0; }
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  if (hab == 0) return 0;
+  std::lock_guard<std::mutex> lock(queuesMutex);
+  auto it = queuesByThread().find(std::this_thread::get_id());
+  if (it != queuesByThread().end()) return it->second->hmq;  // one queue per thread
+  auto* q = new PmQueue();
+  q->hmq = nextQueue++;
+  q->hab = hab;
+  q->thread = std::this_thread::get_id();
+  q->isMain = PmIsMainThread();
+  queuesByThread()[q->thread] = q;
+  queuesByHandle()[q->hmq] = q;
+  if (q->isMain) {
+    PmEnsureApplication();
+    mainQueue = q;
+  }
+  return q->hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  PmQueue* q = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(queuesMutex);
+    auto it = queuesByHandle().find(hmq);
+    if (it == queuesByHandle().end()) return FALSE;
+    q = it->second;
+    queuesByHandle().erase(it);
+    queuesByThread().erase(q->thread);
+    if (q == mainQueue) mainQueue = nullptr;
+  }
+  delete q;
+  return TRUE;
+}
+
+PmQueue* PmCurrentQueue() {
+  std::lock_guard<std::mutex> lock(queuesMutex);
+  auto it = queuesByThread().find(std::this_thread::get_id());
+  return it == queuesByThread().end() ? nullptr : it->second;
+}
+
+bool PmPostToQueue(HMQ hmq, const QMSG& msg) {
+  std::unique_lock<std::mutex> lock(queuesMutex);
+  PmQueue* q = nullptr;
+  if (hmq == 0) {
+    q = mainQueue;
+  } else {
+    auto it = queuesByHandle().find(hmq);
+    if (it != queuesByHandle().end()) q = it->second;
+  }
+  if (!q) return false;
+  {
+    std::lock_guard<std::mutex> ql(q->m);
+    q->posted.push_back(msg);
+  }
+  bool isMain = q->isMain;
+  q->cv.notify_all();
+  lock.unlock();
+  if (isMain) {
+    // Wakes WinGetMsg, and dispatches from inside a modal loop that Qt runs.
+    PmPostToMainThread(PmDispatchPostedInQtModal);
+    PmWakeMainThread();
+  }
+  return true;
+}
+
+bool PmHasMainQueue() {
+  std::lock_guard<std::mutex> lock(queuesMutex);
+  return mainQueue != nullptr;
+}
+
+HMQ PmMainQueueHandle() {
+  std::lock_guard<std::mutex> lock(queuesMutex);
+  return mainQueue ? mainQueue->hmq : 0;
+}

@@ -1,0 +1,59 @@
+// Message queues of the window family (internal).
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "win_internal.h"
+
+struct PmQueue {
+  HMQ hmq = 0;
+  HAB hab = 0;
+  std::thread::id thread;
+  bool isMain = false;
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<QMSG> posted;
+  HACCEL accel = 0;
+};
+
+// Creates the application object on the main thread when there is none yet.
+void PmEnsureApplication();
+bool PmHasApplication();
+// Wakes the main thread's event loop (after a post from any thread).
+void PmWakeMainThread();
+// The calling thread's queue, or 0.
+PmQueue* PmCurrentQueue();
+// Posts to a queue (0: the main thread's). False when there is no such queue.
+bool PmPostToQueue(HMQ hmq, const QMSG& msg);
+bool PmHasMainQueue();
+HMQ PmMainQueueHandle();
+// Runs fn on the main thread later, without waiting.
+void PmPostToMainThread(const std::function<void()>& fn);
+// On the main thread: the thread whose request is being carried out (the main
+// thread itself outside such requests).
+std::thread::id PmCurrentRequester();
+
+// Modal loops that Qt runs (message boxes, menus, file dialogs): while one runs,
+// messages posted to the main queue are dispatched from inside it.
+struct PmQtModalScope {
+  PmQtModalScope();
+  ~PmQtModalScope();
+};
+// Registers a Qt modal dialog shown for the current requester, so that it closes
+// when that thread is killed; unregisters in the destructor.
+struct PmModalOfThread {
+  explicit PmModalOfThread(std::function<void()> close);
+  ~PmModalOfThread();
+  PmModalOfThread(const PmModalOfThread&) = delete;
+  PmModalOfThread& operator=(const PmModalOfThread&) = delete;
+  std::thread::id thread;
+  ULONG serial;
+};
+// Closes the boxes and dialogs shown for a thread (main thread).
+void PmCloseModalsOfThread(std::thread::id thread);
+// Dispatches the posted messages while a Qt modal loop runs (main thread).
+void PmDispatchPostedInQtModal();

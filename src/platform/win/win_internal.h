@@ -1,0 +1,152 @@
+// Internals of the window family, shared with the other families of the layer
+// (GPI, help, containers, notebooks, ipc). Windows live on the main thread: every
+// function here that takes an HWND must be called there (PmRunOnMainThread).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pmwin.h"
+
+class QWidget;
+class QPixmap;
+class QFont;
+class QString;
+
+// ---- Threads ---------------------------------------------------------------------
+// True on the thread that owns the windows (the process's main thread).
+bool PmIsMainThread();
+// Runs fn on the main thread: at once when called there, otherwise queued to the
+// main thread while the caller waits. Returns false when fn could not run (no main
+// thread queue yet, or the caller was killed before the main thread took it).
+bool PmRunOnMainThread(const std::function<void()>& fn);
+
+// ---- Handles ---------------------------------------------------------------------
+// A window handle names its process in its top bits (the process tag) and the
+// window in the low bits. Tag 0 holds the special handles (HWND_DESKTOP ...).
+#define PM_HWND_INDEX_BITS 20u
+ULONG PmProcessTag();
+// The ipc family sets a tag that no other running process uses, before the first
+// window is created.
+void PmSetProcessTag(ULONG tag);
+inline ULONG PmHwndTag(HWND hwnd) { return hwnd >> PM_HWND_INDEX_BITS; }
+bool PmIsForeignHwnd(HWND hwnd);
+
+// Calls on windows of another process are handed to this forwarder (set by the
+// ipc family); without one they fail.
+struct PmForeignWindows {
+  virtual ~PmForeignWindows() = default;
+  virtual HWND QueryWindow(HWND hwnd, LONG cmd) = 0;
+  virtual HWND WindowFromID(HWND parent, ULONG id) = 0;
+  virtual LONG QueryWindowText(HWND hwnd, LONG cch, PCH buffer) = 0;
+  virtual BOOL SetWindowText(HWND hwnd, PCSZ text) = 0;
+  virtual USHORT QueryWindowUShort(HWND hwnd, LONG index) = 0;
+  virtual ULONG QueryWindowULong(HWND hwnd, LONG index) = 0;
+  virtual BOOL IsWindowEnabled(HWND hwnd) = 0;
+  virtual BOOL IsWindowVisible(HWND hwnd) = 0;
+  virtual BOOL QueryWindowPos(HWND hwnd, PSWP pswp) = 0;
+  virtual BOOL SetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) = 0;
+  virtual BOOL QueryWindowProcess(HWND hwnd, PPID pid, PTID tid) = 0;
+  virtual MRESULT SendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = 0;
+  virtual BOOL PostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = 0;
+  virtual BOOL IsWindow(HWND hwnd) = 0;
+};
+void PmSetForeignWindows(PmForeignWindows* forwarder);
+PmForeignWindows* PmForeign();
+
+// ---- The window model ------------------------------------------------------------
+// State a control class keeps per window (text of a menu item, check state ...).
+struct PmControlState {
+  virtual ~PmControlState() = default;
+};
+
+struct PmClass;
+
+struct PmWindow {
+  HWND hwnd = 0;
+  const PmClass* cls = nullptr;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  USHORT id = 0;
+  HWND parent = 0;  // HWND_DESKTOP, HWND_OBJECT or a window
+  HWND owner = 0;
+  std::vector<HWND> children;  // z-order: front() is the top
+  std::string text;
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // PM coordinates in the parent
+  bool minimized = false;
+  bool maximized = false;
+  SWP restore{};  // position before minimizing
+  std::vector<unsigned char> words;
+  std::map<ULONG, std::string> presParams;
+  QWidget* widget = nullptr;
+  std::unique_ptr<PmControlState> control;
+  HACCEL accel = 0;
+  HPOINTER icon = 0;
+  bool destroying = false;
+  bool updateEnabled = true;
+  // Frames: the creation flags; dialogs: modal state.
+  ULONG frameFlags = 0;
+  bool isDialog = false;
+  bool dismissed = false;
+  ULONG dlgResult = 0;
+};
+
+// A window class: the program's (WinRegisterClass) or the layer's own controls.
+struct PmClass {
+  std::string name;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cbWindowData = 0;
+  // Layer classes build the widget that shows the window (0: a plain painted
+  // widget that sends WM_PAINT and the mouse and keyboard messages).
+  std::function<QWidget*(PmWindow* w, QWidget* parentWidget)> createWidget;
+};
+
+// Registers a class of the layer under its public name (e.g. WC_BUTTON) and the
+// text name ("#3"). Each control class is its own file and registers itself.
+void PmRegisterControlClass(PCSZ publicName, PmClass cls);
+const PmClass* PmFindClass(PCSZ name);
+
+// The live window of a handle, or 0 (main thread only).
+PmWindow* PmWindowFromHwnd(HWND hwnd);
+QWidget* PmWidgetFromHwnd(HWND hwnd);
+// Window of a widget that the layer created, or 0.
+HWND PmHwndFromWidget(const QWidget* widget);
+// Sends msg to the window's procedure (main thread only).
+MRESULT PmCallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Sends a WM_CONTROL notification (id of hwnd, code) to hwnd's owner.
+void PmNotifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
+// Sends (or posts) a WM_COMMAND for a control's command to its owner.
+void PmCommandToOwner(HWND hwnd, USHORT cmd, USHORT source, bool post);
+
+// A control's class procedure answers a message that comes from Qt input by
+// returning PmLetQtHandle(): the widget then handles the event itself.
+MRESULT PmLetQtHandle();
+
+// Places the widget of w where its PM position says (origin at the parent's lower
+// left), and its children after a change of its height.
+void PmSyncGeometry(PmWindow* w);
+// Bytes shown as UTF-8, falling back to Latin-1 for invalid sequences, and back.
+QString PmTextToQString(const std::string& bytes);
+std::string PmQStringToText(const QString& text);
+// The font of a PP_FONTNAMESIZE value such as "8.Helv" or "24.Helvetica Bold".
+QFont PmFontFromNameSize(const std::string& nameSize);
+// Applies a window's presentation parameters (font, colours) to its widget.
+void PmApplyPresParams(PmWindow* w);
+
+// Desktop size (PM_DESKTOP=WxH, else the primary screen).
+LONG PmDesktopWidth();
+LONG PmDesktopHeight();
+
+// ---- Pointers and icons ----------------------------------------------------------
+QPixmap PmPointerPixmap(HPOINTER hptr);
+HPOINTER PmPointerFromPixmap(const QPixmap& pixmap);
+
+// ---- Inspection (tools and tests) ----------------------------------------------------
+// The rectangle of the window's widget as Qt places it (origin at the top left of
+// its parent, or of the screen for a top-level window): x, y, width, height in
+// xLeft, yBottom, xRight, yTop. False when the window has no widget.
+bool PmWidgetGeometry(HWND hwnd, RECTL* qtRect);

@@ -1,0 +1,446 @@
+// Position, size, z-order, visibility, enabling, focus and activation, and the
+// mapping between PM coordinates (origin at the lower left, y up) and Qt's.
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frame_internal.h"
+#include "pmwidget.h"
+
+namespace {
+
+bool IsVisible(const PmWindow* w) { return (w->style & WS_VISIBLE) != 0; }
+
+void ParseDesktop(LONG* cx, LONG* cy) {
+  static LONG w = -1, h = -1;
+  if (w < 0) {
+    w = 0;
+    h = 0;
+    if (const char* env = std::getenv("PM_DESKTOP")) {
+      int a = 0, b = 0;
+      if (std::sscanf(env, "%dx%d", &a, &b) == 2 && a > 0 && b > 0) {
+        w = a;
+        h = b;
+      }
+    }
+  }
+  if (w > 0) {
+    *cx = w;
+    *cy = h;
+    return;
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect r = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  *cx = r.width();
+  *cy = r.height();
+}
+
+// Offsets a top-level window's widget from the screen origin: PM places a
+// top-level frame's rectangle on the desktop.
+void PlaceWidget(PmWindow* w) {
+  if (!w->widget) return;
+  LONG parentH = PmParentHeight(w);
+  QRect r(w->x, parentH - (w->y + w->cy), std::max<LONG>(0, w->cx), std::max<LONG>(0, w->cy));
+  if (w->widget->isWindow()) {
+    if (w->widget->geometry() != r) w->widget->setGeometry(r);
+  } else if (w->widget->geometry() != r) {
+    w->widget->setGeometry(r);
+  }
+}
+
+HWND FocusWindow() { return PmHwndFromWidget(QApplication::focusWidget()); }
+
+}  // namespace
+
+LONG PmDesktopWidth() {
+  LONG cx, cy;
+  ParseDesktop(&cx, &cy);
+  return cx;
+}
+LONG PmDesktopHeight() {
+  LONG cx, cy;
+  ParseDesktop(&cx, &cy);
+  return cy;
+}
+
+void PmSyncGeometry(PmWindow* w) {
+  PlaceWidget(w);
+  for (HWND child : w->children)
+    if (PmWindow* c = PmWindowFromHwnd(child)) PmSyncGeometry(c);
+}
+
+void PmSyncZOrder(HWND parent) {
+  auto kids = PmChildren(parent);
+  // Raise from the bottom up so that the first in the list ends on top.
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (PmWindow* c = PmWindowFromHwnd(*it))
+      if (c->widget && !c->widget->isWindow()) c->widget->raise();
+}
+
+namespace {
+
+void MoveInZOrder(PmWindow* w, HWND behind) {
+  std::vector<HWND>* list = nullptr;
+  static std::vector<HWND> none;
+  if (PmWindow* p = PmWindowFromHwnd(w->parent)) list = &p->children;
+  if (!list) {
+    // Top-level windows: the window manager keeps their order; the model follows.
+    if (w->widget && w->widget->isWindow()) {
+      if (behind == HWND_BOTTOM) {
+        w->widget->lower();
+      } else {
+        w->widget->raise();
+      }
+    }
+    return;
+  }
+  std::erase(*list, w->hwnd);
+  if (behind == HWND_BOTTOM) {
+    list->push_back(w->hwnd);
+  } else {
+    auto it = std::find(list->begin(), list->end(), behind);
+    if (behind == HWND_TOP || it == list->end()) {
+      list->insert(list->begin(), w->hwnd);
+    } else {
+      list->insert(it + 1, w->hwnd);
+    }
+  }
+  PmSyncZOrder(w->parent);
+}
+
+bool SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  if (!w) return false;
+  if (fl & SWP_MINIMIZE) {
+    if (!w->minimized) {
+      w->restore = SWP{0, w->cy, w->cx, w->y, w->x, 0, hwnd, 0, 0};
+      w->minimized = true;
+      w->style |= WS_MINIMIZED;
+      if (w->widget) {
+        if (w->widget->isWindow()) {
+          w->widget->showMinimized();
+        } else {
+          w->widget->hide();
+        }
+      }
+    }
+  } else if (fl & SWP_RESTORE) {
+    if (w->minimized || w->maximized) {
+      w->minimized = false;
+      w->maximized = false;
+      w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+      if (w->widget && w->widget->isWindow()) w->widget->showNormal();
+      if (w->widget && !w->widget->isWindow() && IsVisible(w)) w->widget->show();
+    }
+  } else if (fl & SWP_MAXIMIZE) {
+    if (!w->maximized) {
+      w->restore = SWP{0, w->cy, w->cx, w->y, w->x, 0, hwnd, 0, 0};
+      w->maximized = true;
+      w->style |= WS_MAXIMIZED;
+      x = 0;
+      y = 0;
+      cx = w->parent == HWND_DESKTOP ? PmDesktopWidth() : PmParentWindow(w) ? PmParentWindow(w)->cx : cx;
+      cy = w->parent == HWND_DESKTOP ? PmDesktopHeight() : PmParentWindow(w) ? PmParentWindow(w)->cy : cy;
+      fl |= SWP_MOVE | SWP_SIZE;
+    }
+  }
+  LONG oldCx = w->cx, oldCy = w->cy;
+  LONG oldX = w->x, oldY = w->y;
+  if (fl & SWP_MOVE) {
+    w->x = x;
+    w->y = y;
+  }
+  if (fl & SWP_SIZE) {
+    w->cx = std::max<LONG>(0, cx);
+    w->cy = std::max<LONG>(0, cy);
+  }
+  if (fl & (SWP_MOVE | SWP_SIZE)) PmSyncGeometry(w);
+  if (fl & SWP_ZORDER) MoveInZOrder(w, behind);
+  if ((fl & SWP_SIZE) && (oldCx != w->cx || oldCy != w->cy)) {
+    PmCallWindowProc(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+    w = PmWindowFromHwnd(hwnd);
+    if (!w) return true;
+  }
+  if ((fl & SWP_MOVE) && (oldX != w->x || oldY != w->y) && (w->cls->style & CS_MOVENOTIFY))
+    PmCallWindowProc(hwnd, WM_MOVE, MPVOID, MPVOID);
+  w = PmWindowFromHwnd(hwnd);
+  if (!w) return true;
+  if (fl & SWP_SHOW) {
+    if (!IsVisible(w)) {
+      w->style |= WS_VISIBLE;
+      PmCallWindowProc(hwnd, WM_SHOW, MPFROMSHORT(TRUE), MPVOID);
+    }
+    w = PmWindowFromHwnd(hwnd);
+    if (w && w->widget && !w->minimized) w->widget->show();
+  } else if (fl & SWP_HIDE) {
+    if (IsVisible(w)) {
+      w->style &= ~WS_VISIBLE;
+      PmCallWindowProc(hwnd, WM_SHOW, MPFROMSHORT(FALSE), MPVOID);
+    }
+    w = PmWindowFromHwnd(hwnd);
+    if (w && w->widget) w->widget->hide();
+  }
+  w = PmWindowFromHwnd(hwnd);
+  if (w && (fl & SWP_ACTIVATE) && w->widget) {
+    w->widget->raise();
+    w->widget->activateWindow();
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->SetWindowPos(hwnd, behind, x, y, cx, cy, fl) : FALSE;
+  return PmOnMain([&]() -> BOOL { return SetPos(hwnd, behind, x, y, cx, cy, fl) ? TRUE : FALSE; });
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->QueryWindowPos(hwnd, pswp) : FALSE;
+  if (!pswp) return FALSE;
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    std::memset(pswp, 0, sizeof(SWP));
+    pswp->hwnd = hwnd;
+    pswp->x = w->x;
+    pswp->y = w->y;
+    pswp->cx = w->cx;
+    pswp->cy = w->cy;
+    if (IsVisible(w)) pswp->fl |= SWP_SHOW;
+    else pswp->fl |= SWP_HIDE;
+    if (w->minimized) pswp->fl |= SWP_MINIMIZE;
+    if (w->maximized) pswp->fl |= SWP_MAXIMIZE;
+    return TRUE;
+  });
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    bool was = (w->style & WS_DISABLED) == 0;
+    if (fEnable) w->style &= ~WS_DISABLED;
+    else w->style |= WS_DISABLED;
+    if (w->widget) w->widget->setEnabled(fEnable != 0);
+    if (was != (fEnable != 0)) PmCallWindowProc(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), MPVOID);
+    return TRUE;
+  });
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd) {
+  if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->IsWindowEnabled(hwnd) : FALSE;
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    return w && (w->style & WS_DISABLED) == 0;
+  });
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+  if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->IsWindowVisible(hwnd) : FALSE;
+  return PmOnMain([&]() -> BOOL {
+    // Visible: this window and all its ancestors have WS_VISIBLE.
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    for (; w; w = PmParentWindow(w))
+      if (!IsVisible(w)) return FALSE;
+    return TRUE;
+  });
+}
+
+BOOL WinIsWindowShowing(HWND hwnd) {
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    return w && w->widget && w->widget->isVisible() && !w->minimized;
+  });
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    w->updateEnabled = fEnable != 0;
+    if (w->widget) w->widget->setUpdatesEnabled(fEnable != 0);
+    return TRUE;
+  });
+}
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+  return PmOnMain([&]() -> BOOL {
+    if (hwnd == HWND_DESKTOP) {
+      for (HWND top : PmChildren(HWND_DESKTOP))
+        if (QWidget* wid = PmWidgetFromHwnd(top)) wid->update();
+      return TRUE;
+    }
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    if (!w->widget) return TRUE;
+    if (prcl) {
+      QRect r(prcl->xLeft, w->cy - prcl->yTop, prcl->xRight - prcl->xLeft, prcl->yTop - prcl->yBottom);
+      w->widget->update(r);
+    } else {
+      w->widget->update();
+    }
+    if (fIncludeChildren) {
+      std::function<void(PmWindow*)> all = [&](PmWindow* p) {
+        for (HWND c : p->children)
+          if (PmWindow* cw = PmWindowFromHwnd(c)) {
+            if (cw->widget) cw->widget->update();
+            all(cw);
+          }
+      };
+      all(w);
+    }
+    return TRUE;
+  });
+}
+
+BOOL WinUpdateWindow(HWND hwnd) {
+  return PmOnMain([&]() -> BOOL {
+    QWidget* wid = PmWidgetFromHwnd(hwnd);
+    if (!wid) return FALSE;
+    wid->repaint();
+    return TRUE;
+  });
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
+  if (!prcl) return FALSE;
+  return PmOnMain([&]() -> BOOL {
+    if (hwnd == HWND_DESKTOP) {
+      *prcl = RECTL{0, 0, PmDesktopWidth(), PmDesktopHeight()};
+      return TRUE;
+    }
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w) return FALSE;
+    *prcl = RECTL{0, 0, w->cx, w->cy};
+    return TRUE;
+  });
+}
+
+namespace {
+// The desktop position of a window's origin.
+bool Origin(HWND hwnd, LONG* x, LONG* y) {
+  *x = 0;
+  *y = 0;
+  if (hwnd == HWND_DESKTOP || hwnd == 0) return true;
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  if (!w) return false;
+  for (; w; w = PmParentWindow(w)) {
+    *x += w->x;
+    *y += w->y;
+    if (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) break;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL WinMapWindowPoints(HWND from, HWND to, PPOINTL pts, LONG count) {
+  if (!pts || count < 0) return FALSE;
+  return PmOnMain([&]() -> BOOL {
+    LONG fx, fy, tx, ty;
+    if (!Origin(from, &fx, &fy) || !Origin(to, &tx, &ty)) return FALSE;
+    for (LONG i = 0; i < count; ++i) {
+      pts[i].x += fx - tx;
+      pts[i].y += fy - ty;
+    }
+    return TRUE;
+  });
+}
+
+HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren) {
+  if (!pptl) return 0;
+  return PmOnMain([&]() -> HWND {
+    HWND found = 0;
+    POINTL p = *pptl;
+    HWND cur = hwnd;
+    for (;;) {
+      HWND hit = 0;
+      for (HWND c : PmChildren(cur)) {
+        PmWindow* w = PmWindowFromHwnd(c);
+        if (!w || !IsVisible(w)) continue;
+        if (p.x >= w->x && p.x < w->x + w->cx && p.y >= w->y && p.y < w->y + w->cy) {
+          hit = c;
+          p.x -= w->x;
+          p.y -= w->y;
+          break;
+        }
+      }
+      if (!hit) break;
+      found = hit;
+      if (!fChildren) break;
+      cur = hit;
+    }
+    return found ? found : (hwnd == HWND_DESKTOP ? HWND_DESKTOP : hwnd);
+  });
+}
+
+// ---- Focus and activation -----------------------------------------------------------------------
+
+BOOL WinSetFocus(HWND, HWND hwnd) {
+  return PmOnMain([&]() -> BOOL {
+    if (hwnd == HWND_DESKTOP || hwnd == 0) {
+      if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+      return TRUE;
+    }
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w || !w->widget) return FALSE;
+    HWND old = FocusWindow();
+    QWidget* target = w->widget;
+    if (target->focusPolicy() == Qt::NoFocus && !target->isWindow()) target->setFocusPolicy(Qt::ClickFocus);
+    if (QWidget* top = target->window()) {
+      top->raise();
+      top->activateWindow();
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    PmSetModelFocus(hwnd);
+    if (old != hwnd) {
+      if (old) PmCallWindowProc(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
+      PmCallWindowProc(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+    }
+    return TRUE;
+  });
+}
+
+HWND WinQueryFocus(HWND) {
+  return PmOnMain([&]() -> HWND {
+    HWND h = PmModelFocus();
+    return h ? h : FocusWindow();
+  });
+}
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  return PmOnMain([&]() -> BOOL {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w || !w->widget) return FALSE;
+    QWidget* top = w->widget->window();
+    top->raise();
+    top->activateWindow();
+    PmSetModelActive(PmHwndFromWidget(top));
+    return TRUE;
+  });
+}
+
+HWND WinQueryActiveWindow(HWND) {
+  return PmOnMain([&]() -> HWND {
+    HWND h = PmHwndFromWidget(QApplication::activeWindow());
+    return h ? h : PmModelActive();
+  });
+}
+
+bool PmWidgetGeometry(HWND hwnd, RECTL* r) {
+  return PmOnMain([&]() -> bool {
+    QWidget* w = PmWidgetFromHwnd(hwnd);
+    if (!w || !r) return false;
+    QRect g = w->geometry();
+    *r = RECTL{g.x(), g.y(), g.width(), g.height()};
+    return true;
+  });
+}
