@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "pmdrg.h"
+#include "pmwin.h"
 
 namespace {
 
@@ -71,6 +74,71 @@ TEST(DrgInfo, BadArgumentsAreRefused) {
   EXPECT_STREQ(small, "abc");
   EXPECT_EQ(DrgDeleteStrHandle(h), TRUE);
   EXPECT_EQ(DrgDeleteStrHandle(h), FALSE);
+}
+
+}  // namespace
+
+// ---- The drag: what it offers, and who releases the drag information -------------
+
+namespace {
+
+struct DragFixture : ::testing::Test {
+  PDRAGINFO make(const std::vector<std::string>& urls, USHORT ops) {
+    PDRAGINFO info = DrgAllocDraginfo(static_cast<ULONG>(urls.size()));
+    for (size_t i = 0; i < urls.size(); ++i) {
+      DRAGITEM item{};
+      item.ulItemID = 5454;
+      item.hstrType = DrgAddStrHandle("Plain Text");
+      item.hstrRMF = DrgAddStrHandle("<DRF_UNKNOWN,DRF_TEXT>");
+      item.hstrSourceName = DrgAddStrHandle(urls[i].c_str());
+      item.fsSupportedOps = ops;
+      DrgSetDragitem(info, &item, sizeof item, static_cast<ULONG>(i));
+    }
+    return info;
+  }
+  ~DragFixture() override { PmSetDragHook(nullptr); }
+};
+
+TEST_F(DragFixture, ADropTakesTheTextAndTheLayerReleasesTheInformation) {
+  std::vector<PmDragCall> calls;
+  PmSetDragHook([&](const PmDragCall& call) {
+    calls.push_back(call);
+    return static_cast<USHORT>(DO_MOVE);
+  });
+  PDRAGINFO info = make({"http://a.example/", "http://b.example/"}, DO_MOVEABLE);
+  HSTR source = DrgQueryDragitemPtr(info, 0)->hstrSourceName;
+  DRAGIMAGE image{sizeof image, 0, 904, {0, 0}, DRG_ICON, 0, 0};
+  EXPECT_EQ(DrgDrag(0x55, info, &image, 1, VK_BUTTON2, nullptr), HWND_DESKTOP);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text, "http://a.example/\nhttp://b.example/");
+  EXPECT_EQ(calls[0].supportedOps, DO_MOVEABLE);
+  EXPECT_EQ(calls[0].items, 2u);
+  EXPECT_EQ(calls[0].image, 904u);
+  EXPECT_EQ(calls[0].source, 0x55u);
+  // The information and its strings belong to the target after the drop.
+  EXPECT_EQ(DrgAccessDraginfo(info), FALSE);
+  EXPECT_EQ(DrgQueryStrNameLen(source), 0u);
+}
+
+TEST_F(DragFixture, WithoutADropTheSourceKeepsAndReleasesTheInformation) {
+  PmSetDragHook([](const PmDragCall&) { return static_cast<USHORT>(0); });
+  PDRAGINFO info = make({"http://a.example/"}, DO_COPYABLE);
+  EXPECT_EQ(DrgDrag(0x55, info, nullptr, 0, VK_BUTTON2, nullptr), 0u);
+  EXPECT_EQ(DrgAccessDraginfo(info), TRUE);
+  EXPECT_EQ(DrgDeleteDraginfoStrHandles(info), TRUE);
+  EXPECT_EQ(DrgFreeDraginfo(info), TRUE);
+  // Nothing to drag: no call, no drop.
+  PDRAGINFO none = make({"x"}, 0);
+  EXPECT_EQ(DrgDrag(0x55, none, nullptr, 0, VK_BUTTON2, nullptr), 0u);
+  DrgDeleteDraginfoStrHandles(none);
+  DrgFreeDraginfo(none);
+}
+
+TEST(KeyState, TheHookAnswersForTheKeyboard) {
+  PmSetKeyStateHook([](LONG vk) { return vk == static_cast<LONG>(VK_SHIFT) ? 0x8000 : 0; });
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000, 0x8000);
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000, 0);
+  PmSetKeyStateHook(nullptr);
 }
 
 }  // namespace

@@ -137,3 +137,61 @@ TEST_F(Notebook, DimensionsAndColoursAreKept) {
 }
 
 }  // namespace
+
+// ---- The notebook as a window: page windows shown for the page on top ------------
+
+#include <QTabBar>
+#include <QWidget>
+
+#include "win_internal.h"
+#include "win_test_util.h"
+
+namespace {
+
+class NotebookWindow : public wintest::WinTest {};
+
+TEST_F(NotebookWindow, ThePageOnTopShowsItsWindowInThePageArea) {
+  HWND frame = Track(WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 50, 50, 420, 320, 0, HWND_TOP, 1, nullptr, nullptr));
+  HWND nbk = WinCreateWindow(frame, WC_NOTEBOOK, "", WS_VISIBLE, 0, 0, 420, 320, frame, HWND_TOP, 331, nullptr, nullptr);
+  ASSERT_NE(nbk, 0u);
+  WinSendMsg(nbk, BKM_SETDIMENSIONS, MPFROM2SHORT(90, 30), MPFROMSHORT(BKA_MAJORTAB));
+  std::vector<ULONG> ids;
+  std::vector<HWND> pages;
+  const char* names[] = {"General", "Navigator", "Proxies"};
+  for (const char* name : names) {
+    ULONG id = LONGFROMMR(WinSendMsg(nbk, BKM_INSERTPAGE, 0, MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE, BKA_LAST)));
+    WinSendMsg(nbk, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(name));
+    WinSendMsg(nbk, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(name));
+    HWND page = WinCreateWindow(nbk, WC_STATIC, name, WS_VISIBLE, 0, 0, 50, 50, nbk, HWND_TOP, 100, nullptr, nullptr);
+    WinSendMsg(nbk, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(page));
+    ids.push_back(id);
+    pages.push_back(page);
+  }
+  auto shown = [&] {
+    std::string out;
+    for (size_t i = 0; i < pages.size(); ++i) out += WinIsWindowVisible(pages[i]) ? names[i] : "-";
+    return out;
+  };
+  EXPECT_EQ(shown(), "General--");
+  // The page fills the page area inside the notebook, below the tabs.
+  SWP swp{};
+  WinQueryWindowPos(pages[0], &swp);
+  EXPECT_GT(swp.cx, 300);
+  EXPECT_GT(swp.cy, 150);
+  EXPECT_LT(swp.y + swp.cy, 320 - 20);
+  EXPECT_GE(swp.x, 0);
+
+  WinSendMsg(nbk, BKM_TURNTOPAGE, MPFROMLONG(ids[2]), 0);
+  EXPECT_EQ(shown(), "--Proxies");
+  // A click on a tab turns to its page.
+  auto* tabs = PmWidgetFromHwnd(nbk)->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(1), "Navigator");
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(nbk, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, BKA_MAJOR))), ids[1]);
+  EXPECT_EQ(shown(), "-Navigator-");
+  if (const char* dir = std::getenv("LUMIVANE_SHOTS")) PmWidgetFromHwnd(frame)->grab().save(QString(dir) + "/notebook.png");
+}
+
+}  // namespace

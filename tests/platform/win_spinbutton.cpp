@@ -99,3 +99,40 @@ TEST_F(Spin, AnEmptyArrayShowsNothing) {
 }
 
 }  // namespace
+
+// ---- The spin button as a window ----------------------------------------------------
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+
+#include "win_internal.h"
+#include "win_test_util.h"
+
+namespace {
+
+class SpinWindow : public wintest::WinTest {};
+
+TEST_F(SpinWindow, ReadOnlySpinButtonShowsItsEntryAndStepsWithTheArrows) {
+  HWND parent = Track(WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 50, 50, 200, 60, 0, HWND_TOP, 1, nullptr, nullptr));
+  HWND spb = WinCreateWindow(parent, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_READONLY | SPBS_MASTER, 10, 10, 100, 24, parent,
+                             HWND_TOP, 355, nullptr, nullptr);
+  ASSERT_NE(spb, 0u);
+  const char* values[] = {" 10", " 20", " 30", " 40", " 50", " 60"};
+  WinSendMsg(spb, SPBM_SETARRAY, MPFROMP(values), MPFROMSHORT(6));
+  WinSendMsg(spb, SPBM_SETCURRENTVALUE, MPFROMLONG(3), 0);
+  auto* box = qobject_cast<QAbstractSpinBox*>(PmWidgetFromHwnd(spb));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isReadOnly());
+  EXPECT_EQ(box->findChild<QLineEdit*>()->text(), " 40");
+  box->stepUp();
+  LONG index = -1;
+  WinSendMsg(spb, SPBM_QUERYVALUE, MPFROMP(&index), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  EXPECT_EQ(index, 4);
+  // An index from the settings outside the array shows nothing and reads back as given.
+  WinSendMsg(spb, SPBM_SETCURRENTVALUE, MPFROMLONG(6), 0);
+  EXPECT_EQ(box->findChild<QLineEdit*>()->text(), "");
+  WinSendMsg(spb, SPBM_QUERYVALUE, MPFROMP(&index), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+  EXPECT_EQ(index, 6);
+}
+
+}  // namespace

@@ -104,3 +104,9 @@ using PmDragHook = std::function<USHORT(const PmDragCall&)>;
 // Installs a hook that answers every drag instead of running it; an empty hook
 // restores real drags. Returns the hook it replaces.
 PmDragHook PmSetDragHook(PmDragHook hook);
+
+// Test hook for WinGetKeyState: answers the state of a virtual key (0x8000 while
+// down) instead of the keyboard and mouse; an empty hook restores them. Returns the
+// hook it replaces.
+using PmKeyStateHook = std::function<LONG(LONG vkey)>;
+PmKeyStateHook PmSetKeyStateHook(PmKeyStateHook hook);

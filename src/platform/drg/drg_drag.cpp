@@ -1,0 +1,92 @@
+// DrgDrag: a modal drag through Qt's drag and drop, so that other programs receive
+// the items as plain text over the desktop's drag protocol.
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPixmap>
+#include <QWidget>
+#include <mutex>
+
+#include "drg_internal.h"
+#include "pmwin.h"
+#include "win_internal.h"
+
+namespace {
+
+std::mutex hookMutex;
+PmDragHook& hookSlot() {
+  static PmDragHook hook;
+  return hook;
+}
+
+// The text a target receives: the source names of the items, one per line.
+std::string DragText(PDRAGINFO pdinfo) {
+  std::string text;
+  for (USHORT i = 0; i < pdinfo->cditem; ++i) {
+    if (i != 0) text += '\n';
+    text += PmDrgString(DrgQueryDragitemPtr(pdinfo, i)->hstrSourceName);
+  }
+  return text;
+}
+
+USHORT SupportedOps(PDRAGINFO pdinfo) {
+  USHORT ops = 0;
+  for (USHORT i = 0; i < pdinfo->cditem; ++i) ops |= DrgQueryDragitemPtr(pdinfo, i)->fsSupportedOps;
+  return ops & (DO_COPYABLE | DO_MOVEABLE | DO_LINKABLE);
+}
+
+USHORT RunQtDrag(const PmDragCall& call) {
+  USHORT done = 0;
+  PmRunOnMainThread([&] {
+    QWidget* source = PmWidgetFromHwnd(call.source);
+    auto* drag = new QDrag(source != nullptr ? static_cast<QObject*>(source) : qApp);
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromUtf8(call.text.data(), static_cast<qsizetype>(call.text.size())));
+    drag->setMimeData(mime);
+    if (call.image != 0) {
+      QPixmap image = PmPointerPixmap(call.image);
+      if (!image.isNull()) drag->setPixmap(image);
+    }
+    Qt::DropActions actions;
+    if (call.supportedOps & DO_COPYABLE) actions |= Qt::CopyAction;
+    if (call.supportedOps & DO_MOVEABLE) actions |= Qt::MoveAction;
+    if (call.supportedOps & DO_LINKABLE) actions |= Qt::LinkAction;
+    Qt::DropAction preferred = (call.supportedOps & DO_MOVEABLE) && !(call.supportedOps & DO_COPYABLE)
+                                   ? Qt::MoveAction
+                                   : Qt::CopyAction;
+    Qt::DropAction result = drag->exec(actions, preferred);
+    drag->deleteLater();
+    if (result == Qt::CopyAction) done = DO_COPY;
+    else if (result == Qt::MoveAction) done = DO_MOVE;
+    else if (result == Qt::LinkAction) done = DO_LINK;
+  });
+  return done;
+}
+
+}  // namespace
+
+PmDragHook PmSetDragHook(PmDragHook hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  PmDragHook old = std::move(hookSlot());
+  hookSlot() = std::move(hook);
+  return old;
+}
+
+HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID) {
+  if (!PmDrgIsLive(pdinfo) || pdinfo->cditem == 0) return 0;
+  PmDragCall call{hwndSource, DragText(pdinfo), SupportedOps(pdinfo), pdinfo->cditem,
+                  (pdimg != nullptr && cdimg > 0) ? pdimg->hImage : 0, vkTerminate};
+  if (call.supportedOps == 0) return 0;
+  PmDragHook hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = hookSlot();
+  }
+  USHORT done = hook ? hook(call) : RunQtDrag(call);
+  if (done == 0) return 0;
+  // The target outside the layer got its own copy of the text: the drag
+  // information, which belongs to the target after a drop, is released here.
+  DrgDeleteDraginfoStrHandles(pdinfo);
+  DrgFreeDraginfo(pdinfo);
+  return HWND_DESKTOP;
+}
