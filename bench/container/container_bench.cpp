@@ -1,14 +1,15 @@
 // Time and memory of a container with 100,000 list records of 1,596 extra bytes:
 // allocated, filled, inserted, sorted by a text column and shown.
-#include <QApplication>
 #include <QImage>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "container_view.h"
+#include <QWidget>
+
 #include "pmwin.h"
+#include "win_internal.h"
 
 namespace {
 
@@ -44,20 +45,12 @@ long rssKb() {
   return resident * 4;
 }
 
-class Host : public pmcnr::CnrHost {
- public:
-  void cnrRepaint(bool layout) override {
-    if (view) view->modelChanged(layout);
-  }
-  void cnrNotify(USHORT, void*) override {}
-  HWND cnrWindow() const override { return 0; }
-  pmcnr::CnrView* view = nullptr;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
   const ULONG count = argc > 1 ? static_cast<ULONG>(std::atol(argv[1])) : 100000;
   long before = rssKb();
   auto start = std::chrono::steady_clock::now();
@@ -68,12 +61,12 @@ int main(int argc, char** argv) {
     lap = now;
   };
 
-  Host host;
-  pmcnr::CnrModel model(&host, CCS_EXTENDSEL | CCS_READONLY);
-  pmcnr::CnrView view(&model, nullptr);
-  host.view = &view;
-  view.resize(800, 600);
-  auto send = [&](ULONG msg, MPARAM a, MPARAM b) { return model.message(msg, a, b); };
+  // A container in a plain window, as the list windows have it.
+  WinRegisterClass(hab, "BenchClient", WinDefWindowProc, 0, 0);
+  HWND client = WinCreateWindow(HWND_DESKTOP, "BenchClient", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
+  HWND cnr = WinCreateWindow(client, WC_CONTAINER, "", WS_VISIBLE | CCS_EXTENDSEL | CCS_READONLY, 0, 0, 800, 600, client,
+                             HWND_TOP, 151, nullptr, nullptr);
+  auto send = [&](ULONG msg, MPARAM a, MPARAM b) { return WinSendMsg(cnr, msg, a, b); };
 
   // Columns as the list windows set them up.
   auto* f = static_cast<FIELDINFO*>(PVOIDFROMMR(send(CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(6), nullptr)));
@@ -139,14 +132,20 @@ int main(int argc, char** argv) {
   send(CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(&byTitle)), nullptr);
   stamp("sort");
   send(CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, 0));
-  QImage image(view.size(), QImage::Format_ARGB32);
-  view.render(&image);
+  QWidget* view = PmWidgetFromHwnd(cnr);
+  QImage image(view->size(), QImage::Format_ARGB32);
+  view->render(&image);
   stamp("show");
   double total = std::chrono::duration<double, std::milli>(lap - start).count();
   long after = rssKb();
-  std::printf("records    %8lu\n", static_cast<unsigned long>(model.recordCount()));
+  CNRINFO info{};
+  send(CM_QUERYCNRINFO, MPFROMP(&info), MPFROMSHORT(sizeof info));
+  std::printf("records    %8lu\n", static_cast<unsigned long>(info.cRecords));
   std::printf("total      %8.1f ms (goal: under 500 ms)\n", total);
   std::printf("memory     %8.0f bytes per record (goal: under 2048)\n", (after - before) * 1024.0 / count);
   if (argc > 2) image.save(argv[2]);
+  WinDestroyWindow(client);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
   return 0;
 }

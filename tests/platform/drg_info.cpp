@@ -142,3 +142,21 @@ TEST(KeyState, TheHookAnswersForTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DragFixture, ADragWithoutTheHookRunsThroughTheDesktopAndReportsNoTarget) {
+  // On the offscreen desktop of the tests no program takes a drop.
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  PDRAGINFO info = make({"http://a.example/"}, DO_COPYABLE | DO_MOVEABLE);
+  DRAGIMAGE image{sizeof image, 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE), {0, 0}, DRG_ICON, 0, 0};
+  EXPECT_EQ(DrgDrag(0, info, &image, 1, VK_BUTTON2, nullptr), 0u);
+  EXPECT_EQ(DrgAccessDraginfo(info), TRUE);
+  DrgDeleteDraginfoStrHandles(info);
+  DrgFreeDraginfo(info);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+}  // namespace
