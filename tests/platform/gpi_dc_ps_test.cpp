@@ -77,22 +77,30 @@ TEST(GpiPs, AssociationBindsOnePsToADcUntilItIsDestroyed) {
 
 TEST(GpiPs, WindowDcIsOnePerWindowAndPaintsOnlyWhileLent) {
   HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "GpiTestWindow", WinDefWindowProc, 0, 0);
+  HWND first = WinCreateWindow(HWND_DESKTOP, "GpiTestWindow", "", 0, 0, 0, 50, 20, 0, HWND_TOP, 1, nullptr, nullptr);
+  HWND second = WinCreateWindow(HWND_DESKTOP, "GpiTestWindow", "", 0, 0, 0, 50, 20, 0, HWND_TOP, 2, nullptr, nullptr);
   EXPECT_EQ(WinOpenWindowDC(0), 0u);
-  HDC first = WinOpenWindowDC(4242);
-  ASSERT_NE(first, 0u);
-  EXPECT_EQ(WinOpenWindowDC(4242), first);
-  EXPECT_NE(WinOpenWindowDC(4243), first);
+  EXPECT_EQ(WinOpenWindowDC(0x7FFF0), 0u) << "not a window";
+  HDC hdc = WinOpenWindowDC(first);
+  ASSERT_NE(hdc, 0u);
+  EXPECT_EQ(WinOpenWindowDC(first), hdc);
+  EXPECT_NE(WinOpenWindowDC(second), hdc);
   SIZEL size{0, 0};
-  HPS hps = GpiCreatePS(hab, first, &size, PU_PELS | GPIA_ASSOC);
-  EXPECT_EQ(PmGpiWindowOf(hps), 4242u);
+  HPS hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIA_ASSOC);
+  EXPECT_EQ(PmGpiWindowOf(hps), first);
   EXPECT_EQ(PmGpiPainter(hps), nullptr) << "no painter outside painting";
   EXPECT_EQ(GpiSetBitmap(hps, 0), HBM_ERROR) << "bitmaps go into memory PSes only";
   EXPECT_TRUE(GpiErase(hps)) << "drawing outside painting is accepted and shows nothing";
   GpiDestroyPS(hps);
-  EXPECT_EQ(DevCloseDC(first), DEV_OK);
-  EXPECT_NE(WinOpenWindowDC(4242), first) << "a closed DC is not handed out again";
-  DevCloseDC(WinOpenWindowDC(4242));
-  DevCloseDC(WinOpenWindowDC(4243));
+  EXPECT_EQ(DevCloseDC(hdc), DEV_OK);
+  EXPECT_NE(WinOpenWindowDC(first), hdc) << "a closed DC is not handed out again";
+  DevCloseDC(WinOpenWindowDC(first));
+  DevCloseDC(WinOpenWindowDC(second));
+  WinDestroyWindow(first);
+  WinDestroyWindow(second);
+  WinDestroyMsgQueue(hmq);
 }
 
 TEST(GpiPs, MemoryPsLendsItsBitmapPainterToTheWindowFamily) {

@@ -1,34 +1,20 @@
 // Device contexts: memory and information DCs compatible with the display, and the
 // DC of a window. Their capabilities are those of the screen.
-#include <QGuiApplication>
-#include <QScreen>
-#include <cstdio>
-#include <cstdlib>
+#include <QSize>
 #include <cstring>
 #include <strings.h>
 
 #include "gpi_state.h"
+#include "win_internal.h"
 
 namespace {
-
-QSize DesktopSize() {
-  // PM_DESKTOP=WxH sets the desktop's size, as it does for the window layer.
-  if (const char* env = std::getenv("PM_DESKTOP")) {
-    int w = 0, h = 0;
-    if (std::sscanf(env, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) return QSize(w, h);
-  }
-  if (QGuiApplication::instance()) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->size();
-  }
-  return QSize(1024, 768);
-}
 
 // The screen works at 96 dots per inch.
 constexpr LONG kDotsPerInch = 96;
 constexpr LONG kPelsPerMetre = 3780;
 
 LONG Capability(LONG index) {
-  QSize desktop = DesktopSize();
+  QSize desktop(PmDesktopWidth(), PmDesktopHeight());
   switch (index) {
     case CAPS_FAMILY: return 0;
     case CAPS_IO_CAPS: return 0;
@@ -93,7 +79,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
 }
 
 HDC WinOpenWindowDC(HWND hwnd) {
-  if (!hwnd) return 0;
+  if (!hwnd || !WinIsWindow(0, hwnd)) return 0;
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
   if (HDC existing = gpi::FindWindowDc(hwnd)) return existing;
   gpi::Dc dc;

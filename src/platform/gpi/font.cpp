@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gpi_state.h"
+#include "win_internal.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
   double sx = emWidth / pixelSize;
   double sy = emHeight / pixelSize;
 
-  QString text = gpi::TextFromBytes(pchString, static_cast<size_t>(lCount));
+  QString text = PmTextToQString(std::string(pchString ? pchString : "", static_cast<size_t>(lCount)));
   double advance = QFontMetricsF(font).horizontalAdvance(text) * sx;
   POINTL start = *pptlPoint;
   ps->position = POINTL{start.x + static_cast<LONG>(std::lround(advance)), start.y};

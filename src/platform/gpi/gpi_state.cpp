@@ -1,8 +1,6 @@
 // Handle tables, attribute defaults, colour and transform helpers of the GPI family.
 #include "gpi_state.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <cmath>
 
 namespace gpi {
@@ -168,21 +166,5 @@ QTransform PageToDevice(LONG height) {
 }
 
 QTransform WorldToDevice(const Ps& ps) { return ToQTransform(ps.model) * PageToDevice(ps.deviceHeight); }
-
-QString TextFromBytes(const char* bytes, size_t length) {
-  QByteArray raw(bytes, static_cast<qsizetype>(length));
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(raw);
-  if (decoder.hasError()) return QString::fromLatin1(raw);
-  return text;
-}
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "lumivane";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 }  // namespace gpi

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
-#include <QStringDecoder>
 #include <QTransform>
 #include <map>
 #include <memory>
@@ -89,13 +88,6 @@ MATRIXLF FromQTransform(const QTransform& t);
 // World coordinates to device pixels (y downwards) for a device `height` high.
 QTransform WorldToDevice(const Ps& ps);
 QTransform PageToDevice(LONG height);
-
-// Texts are bytes: UTF-8 when they are valid UTF-8, otherwise Latin-1.
-QString TextFromBytes(const char* bytes, size_t length);
-
-// A GUI application is needed for fonts; the layer makes one when the program has
-// not yet initialised the window layer.
-void EnsureApplication();
 
 FIXED ToFixed(double value);
 double FromFixed(FIXED value);

@@ -22,7 +22,6 @@ HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL, ULONG flOptions) {
   if (!hab) return GPI_ERROR;
   // Only pel units are part of this layer.
   if ((flOptions & kUnitsMask) != PU_PELS) return GPI_ERROR;
-  gpi::EnsureApplication();
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
   gpi::Dc* dc = nullptr;
   if (flOptions & GPIA_ASSOC) {
