@@ -1,6 +1,8 @@
 // Handle tables, attribute defaults, colour and transform helpers of the GPI family.
 #include "gpi_state.h"
 
+#include "pmwin.h"
+
 #include <cmath>
 
 namespace gpi {
@@ -35,26 +37,6 @@ Table<Bitmap>& Bitmaps() {
   static Table<Bitmap> table(0x0B000000u);
   return table;
 }
-
-// The default colour table (RGB values of the indexes 0 to 15).
-constexpr QRgb kIndexColors[16] = {
-    0xFFFFFF,  // CLR_BACKGROUND
-    0x0000FF,  // CLR_BLUE
-    0xFF0000,  // CLR_RED
-    0xFF00FF,  // CLR_PINK
-    0x00FF00,  // CLR_GREEN
-    0x00FFFF,  // CLR_CYAN
-    0xFFFF00,  // CLR_YELLOW
-    0x000000,  // CLR_NEUTRAL
-    0x808080,  // CLR_DARKGRAY
-    0x000080,  // CLR_DARKBLUE
-    0x800000,  // CLR_DARKRED
-    0x800080,  // CLR_DARKPINK
-    0x008000,  // CLR_DARKGREEN
-    0x008080,  // CLR_DARKCYAN
-    0x808000,  // CLR_BROWN
-    0xCCCCCC,  // CLR_PALEGRAY
-};
 
 }  // namespace
 
@@ -120,14 +102,15 @@ bool ResolveColor(const Ps& ps, LONG color, bool background, QRgb* rgb) {
     *rgb = static_cast<QRgb>(color);
     return true;
   }
-  if (color < 0 || color > 15) return false;
-  *rgb = kIndexColors[color];
+  LONG value = PmColorIndexToRgb(color);
+  if (color < 0 || value < 0) return false;
+  *rgb = static_cast<QRgb>(value);
   return true;
 }
 
 LONG IndexOfRgb(QRgb rgb) {
-  for (LONG i = 0; i < 16; ++i) {
-    if (kIndexColors[i] == (rgb & 0xFFFFFF)) return i;
+  for (LONG i = CLR_BACKGROUND; i <= CLR_PALEGRAY; ++i) {
+    if (PmColorIndexToRgb(i) == static_cast<LONG>(rgb & 0xFFFFFF)) return i;
   }
   return CLR_NOINDEX;
 }

@@ -230,72 +230,88 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
   instance->title = phinit->pszHelpWindowTitle ? PmTextToQString(phinit->pszHelpWindowTitle) : QString();
   instance->showPanelIds = phinit->fShowPanelId == CMIC_SHOW_PANEL_ID;
 
-  WinRegisterClass(hab, kClassName, HelpInstanceProc, 0, 0);
-  std::lock_guard<std::recursive_mutex> lock(S().mutex);
-  HWND hwnd = WinCreateWindow(HWND_OBJECT, kClassName, phinit->pszHelpWindowTitle, 0, 0, 0, 0, 0, 0, HWND_BOTTOM,
-                              0, nullptr, nullptr);
-  if (!hwnd) {
-    phinit->ulReturnCode = HMERR_HELP_INSTANCE_UNDEFINE;
-    return 0;
-  }
-  instance->hwnd = hwnd;
-  S().instances[hwnd] = std::move(instance);
+  // Windows and their widgets belong to the main thread: the instance is made there.
+  HWND hwnd = 0;
+  PmRunOnMainThread([&] {
+    WinRegisterClass(hab, kClassName, HelpInstanceProc, 0, 0);
+    hwnd = WinCreateWindow(HWND_OBJECT, kClassName, phinit->pszHelpWindowTitle, 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0,
+                           nullptr, nullptr);
+    if (!hwnd) return;
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    instance->hwnd = hwnd;
+    S().instances[hwnd] = std::move(instance);
+  });
+  if (!hwnd) phinit->ulReturnCode = HMERR_HELP_INSTANCE_UNDEFINE;
   return hwnd;
 }
 
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
   using namespace hm;
-  if (!hwndApp || !WinIsWindow(0, hwndApp)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(S().mutex);
-  if (!hwndHelpInstance) {
+  bool done = false;
+  PmRunOnMainThread([&] {
+    if (!hwndApp || !WinIsWindow(0, hwndApp)) return;
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    if (!hwndHelpInstance) {
+      Unassociate(hwndApp);
+      done = true;
+      return;
+    }
+    Instance* instance = FindInstance(hwndHelpInstance);
+    if (!instance) return;
     Unassociate(hwndApp);
-    return TRUE;
-  }
-  Instance* instance = FindInstance(hwndHelpInstance);
-  if (!instance) return FALSE;
-  Unassociate(hwndApp);
-  S().associations[hwndApp] = hwndHelpInstance;
-  instance->associated.push_back(hwndApp);
-  if (!S().hooked.count(hwndApp)) {
-    // The hook stays until the window is destroyed, so that a subclass installed
-    // after it keeps a valid chain.
-    S().hooked[hwndApp] = nullptr;
-    S().hooked[hwndApp] = WinSubclassWindow(hwndApp, HelpHookProc);
-  }
-  if (instance->window) {
-    if (QWidget* owner = PmWidgetFromHwnd(hwndApp)) instance->window->SetOwner(owner);
-  }
-  return TRUE;
+    S().associations[hwndApp] = hwndHelpInstance;
+    instance->associated.push_back(hwndApp);
+    if (!S().hooked.count(hwndApp)) {
+      // The hook stays until the window is destroyed, so that a subclass installed
+      // after it keeps a valid chain.
+      S().hooked[hwndApp] = nullptr;
+      S().hooked[hwndApp] = WinSubclassWindow(hwndApp, HelpHookProc);
+    }
+    if (instance->window) {
+      if (QWidget* owner = PmWidgetFromHwnd(hwndApp)) instance->window->SetOwner(owner);
+    }
+    done = true;
+  });
+  return done ? TRUE : FALSE;
 }
 
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
   using namespace hm;
-  std::unique_ptr<Instance> instance;
-  {
-    std::lock_guard<std::recursive_mutex> lock(S().mutex);
-    auto it = S().instances.find(hwndHelpInstance);
-    if (it == S().instances.end()) return FALSE;
-    for (HWND app : it->second->associated) S().associations.erase(app);
-    instance = std::move(it->second);
-    S().instances.erase(it);
-  }
-  if (instance->window) PmRunOnMainThread([&] { instance->window.reset(); });
-  WinDestroyWindow(hwndHelpInstance);
-  return TRUE;
+  bool destroyed = false;
+  PmRunOnMainThread([&] {
+    std::unique_ptr<Instance> instance;
+    {
+      std::lock_guard<std::recursive_mutex> lock(S().mutex);
+      auto it = S().instances.find(hwndHelpInstance);
+      if (it == S().instances.end()) return;
+      for (HWND app : it->second->associated) S().associations.erase(app);
+      instance = std::move(it->second);
+      S().instances.erase(it);
+    }
+    instance.reset();
+    WinDestroyWindow(hwndHelpInstance);
+    destroyed = true;
+  });
+  return destroyed ? TRUE : FALSE;
 }
 
 HWND WinQueryHelpInstance(HWND hwndApp) {
   using namespace hm;
-  std::lock_guard<std::recursive_mutex> lock(S().mutex);
-  // The window itself, then its parents and owners.
-  for (HWND hwnd = hwndApp; hwnd && WinIsWindow(0, hwnd);) {
-    auto it = S().associations.find(hwnd);
-    if (it != S().associations.end()) return it->second;
-    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    hwnd = owner ? owner : WinQueryWindow(hwnd, QW_PARENT);
-    if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) break;
-  }
-  return 0;
+  HWND found = 0;
+  PmRunOnMainThread([&] {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    // The window itself, then its owners and parents.
+    for (HWND hwnd = hwndApp; hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && WinIsWindow(0, hwnd);) {
+      auto it = S().associations.find(hwnd);
+      if (it != S().associations.end()) {
+        found = it->second;
+        return;
+      }
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      hwnd = owner ? owner : WinQueryWindow(hwnd, QW_PARENT);
+    }
+  });
+  return found;
 }
 
 LONG PmHelpQueryShown(HWND hwndHelpInstance) {
