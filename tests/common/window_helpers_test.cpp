@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "pmres.h"
 #include "pmwin.h"
 #include "test_env.h"
 
@@ -59,6 +60,33 @@ TEST_F(EnsureWindowVisibleTest, LostWindowsAreCentredAtSixtyPercent) {
     }
     WinDestroyWindow(hwnd);
   }
+}
+
+TEST_F(EnsureWindowVisibleTest, AMinimizedWindowIsRestoredFirst) {
+  HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 100, 100, 300, 200, 0, HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(hwnd, 0u);
+  WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(hwnd, &swp));
+  if (!(swp.fl & SWP_MINIMIZE)) GTEST_SKIP() << "this window cannot be minimized";
+  EnsureWindowVisible(hwnd);
+  ASSERT_TRUE(WinQueryWindowPos(hwnd, &swp));
+  EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
+  EXPECT_GE(swp.cx, 20);
+  EXPECT_GE(swp.cy, 20);
+  WinDestroyWindow(hwnd);
+}
+
+TEST_F(EnsureWindowVisibleTest, LoadPointerFindsTheProgramsOwnPointers) {
+  // A 1 x 1 PNG image.
+  static const unsigned char kImage[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+      0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
+      0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  PmRegisterPointer(0, 64001, kImage, sizeof kImage);
+  EXPECT_NE(LoadPointer(64001), 0u);
+  EXPECT_EQ(LoadPointer(64002), 0u);
 }
 
 }  // namespace
