@@ -56,11 +56,15 @@ CnrView::CnrView(CnrModel* model, QWidget* parent)
     update();
   });
   syncGeometry();
+  updateMetrics();
 }
 
 void CnrView::modelChanged(bool layout) {
   if (model_ == nullptr) return;
-  if (layout) measuredGeneration_ = ~0u;
+  if (layout) {
+    measuredGeneration_ = ~0u;
+    updateMetrics();
+  }
   update();
 }
 
@@ -73,10 +77,8 @@ void CnrView::measure() {
   const QFontMetrics fm = fontMetrics();
   const auto& fields = model_->fields();
   widths_.assign(fields.size(), 0);
-  int lines = 1;
   for (size_t c = 0; c < fields.size(); ++c) {
     const FIELDINFO* f = fields[c];
-    lines = std::max(lines, titleLines(f));
     if (f->flData & CFA_INVISIBLE) continue;
     if (f->cxWidth != 0) {
       widths_[c] = static_cast<int>(f->cxWidth);
@@ -114,9 +116,18 @@ void CnrView::measure() {
     }
     widths_[c] = w + 2 * kPad + ((f->flData & CFA_SEPARATOR) ? 1 : 0);
   }
+}
+
+// Line and title heights follow the font, the icon size and the titles' lines; they
+// are kept current at once, since the rectangle messages answer from them.
+void CnrView::updateMetrics() {
+  if (model_ == nullptr) return;
+  const QFontMetrics fm = fontMetrics();
+  int lines = 1;
+  for (const FIELDINFO* f : model_->fields()) lines = std::max(lines, titleLines(f));
   CnrGeometry& g = model_->geometry();
   LONG icon = model_->info().slBitmapOrIcon.cy > 0 ? model_->info().slBitmapOrIcon.cy : 0;
-  g.rowHeight = std::max<LONG>(fm.height() + 4, icon + 4) + model_->info().cyLineSpacing;
+  g.rowHeight = std::max<LONG>(fm.height() + 4, icon + 4) + std::max<LONG>(0, model_->info().cyLineSpacing);
   g.titleHeight = lines * fm.height() + 8;
 }
 
@@ -312,7 +323,10 @@ void CnrView::resizeEvent(QResizeEvent*) {
 }
 
 void CnrView::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::FontChange) measuredGeneration_ = ~0u;
+  if (e->type() == QEvent::FontChange) {
+    measuredGeneration_ = ~0u;
+    updateMetrics();
+  }
   QWidget::changeEvent(e);
 }
 

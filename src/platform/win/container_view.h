@@ -55,6 +55,7 @@ class CnrView : public QWidget {
 
  private:
   void measure();
+  void updateMetrics();
   void syncGeometry();
   void syncScrollBars();
   LONG pmY(int qtY) const { return height() - qtY; }
