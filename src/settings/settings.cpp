@@ -111,6 +111,24 @@ void FixPort(char* port, size_t size, const char* fallback) {
   if (static_cast<SHORT>(TextToLong(port) & 0xFFFF) == 0) CopyText(port, size, fallback);
 }
 
+// Writes an int row as "%d" of its field, a 16-bit field widened with its sign.
+void WriteIntRow(HINI profile, ProgramSettingsRecord* settings, const KeyRow& row) {
+  const char* field = FieldOf(settings, row);
+  long number;
+  if (row.kind == Kind::Int16) {
+    SHORT value;
+    std::memcpy(&value, field, sizeof value);
+    number = value;
+  } else {
+    LONG value;
+    std::memcpy(&value, field, sizeof value);
+    number = value;
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "%ld", number);
+  PrfWriteProfileString(profile, row.app, row.key, text);
+}
+
 }  // namespace
 
 void SetDefaultSettings(ProgramSettingsRecord* settings) {
@@ -141,29 +159,32 @@ ULONG WriteSettings(ProgramSettingsRecord* settings) {
   HINI profile = PrfOpenProfile(MainAnchorBlock, ProfilePath);
   if (!profile) return 0;
   for (const KeyRow& row : kKeyTable) {
-    char* field = FieldOf(settings, row);
-    if (row.kind == Kind::Text) {
-      if (std::strcmp(row.key, "ProxyPort") == 0) FixPort(settings->ProxyPort, sizeof settings->ProxyPort, "80");
-      if (std::strcmp(row.key, "FTPPort") == 0) FixPort(settings->FTPPort, sizeof settings->FTPPort, "21");
-      PrfWriteProfileString(profile, row.app, row.key, field);
+    if (row.kind != Kind::Text) {
+      WriteIntRow(profile, settings, row);
       continue;
     }
-    long number;
-    if (row.kind == Kind::Int16) {
-      SHORT value;
-      std::memcpy(&value, field, sizeof value);
-      number = value;
-    } else {
-      LONG value;
-      std::memcpy(&value, field, sizeof value);
-      number = value;
-    }
-    char text[24];
-    std::snprintf(text, sizeof text, "%ld", number);
-    PrfWriteProfileString(profile, row.app, row.key, text);
+    if (std::strcmp(row.key, "ProxyPort") == 0) FixPort(settings->ProxyPort, sizeof settings->ProxyPort, "80");
+    if (std::strcmp(row.key, "FTPPort") == 0) FixPort(settings->FTPPort, sizeof settings->FTPPort, "21");
+    PrfWriteProfileString(profile, row.app, row.key, FieldOf(settings, row));
   }
   PrfCloseProfile(profile);
   return 1;
+}
+
+ULONG WriteBrowserSetting() {
+  HINI profile = PrfOpenProfile(MainAnchorBlock, ProfilePath);
+  if (!profile) return 0;
+  for (const KeyRow& row : kKeyTable) {
+    if (std::strcmp(row.key, "Browser") == 0) WriteIntRow(profile, &ProgramSettings, row);
+  }
+  PrfCloseProfile(profile);
+  return 1;
+}
+
+BrowserProfile* ActiveBrowserProfile() {
+  if (ProgramSettings.Browser == 0) return &ProgramSettings.Navigator;
+  if (ProgramSettings.Browser == 1) return &ProgramSettings.WebExplorer;
+  return nullptr;
 }
 
 void UpdateBrowserShortName() {

@@ -56,3 +56,9 @@ ULONG WriteSettings(ProgramSettingsRecord* settings);
 void SetDefaultSettings(ProgramSettingsRecord* settings);
 // Sets BrowserShortName from ProgramSettings.Browser; other values leave it as is.
 void UpdateBrowserShortName();
+// Writes the single key "Browser" from ProgramSettings.Browser, as the browser
+// switch does. 1 when the profile could be opened.
+ULONG WriteBrowserSetting();
+// The block of the browser in use: Navigator for Browser 0, WebExplorer for 1, none
+// for any other value.
+BrowserProfile* ActiveBrowserProfile();

@@ -149,6 +149,25 @@ TEST_F(SettingsTest, WritingStoresEveryKeyAndReadsBackTheSame) {
   EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
 }
 
+TEST_F(SettingsTest, TheBrowserSwitchWritesOnlyItsKey) {
+  Store({{{"Lumivane", "JumpListMin"}, "12"}});
+  SetDefaultSettings(&ProgramSettings);
+  ProgramSettings.Browser = 1;
+  ASSERT_EQ(WriteBrowserSetting(), 1u);
+  EXPECT_EQ(Stored("Lumivane", "Browser"), "1");
+  EXPECT_EQ(Stored("Lumivane", "JumpListMin"), "12");
+  EXPECT_EQ(Stored("Lumivane", "JumpListMax"), "<missing>");
+}
+
+TEST_F(SettingsTest, TheActiveBlockFollowsTheBrowser) {
+  ProgramSettings.Browser = 0;
+  EXPECT_EQ(ActiveBrowserProfile(), &ProgramSettings.Navigator);
+  ProgramSettings.Browser = 1;
+  EXPECT_EQ(ActiveBrowserProfile(), &ProgramSettings.WebExplorer);
+  ProgramSettings.Browser = 2;
+  EXPECT_EQ(ActiveBrowserProfile(), nullptr);
+}
+
 TEST_F(SettingsTest, AnUnopenableProfileGivesTheDefaultsNotZeros) {
   testenv::WriteFile(dir_.program("notadir"), "");
   std::strcpy(ProfilePath, dir_.program("notadir/lumivane.ini").c_str());
@@ -160,6 +179,7 @@ TEST_F(SettingsTest, AnUnopenableProfileGivesTheDefaultsNotZeros) {
   EXPECT_STREQ(ProgramSettings.Navigator.ExploreExe, "netscape.exe");
   EXPECT_EQ(ProgramSettings.Record, 1);
   EXPECT_EQ(WriteSettings(&ProgramSettings), 0u);
+  EXPECT_EQ(WriteBrowserSetting(), 0u);
 }
 
 }  // namespace
