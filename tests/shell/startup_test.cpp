@@ -54,7 +54,8 @@ TEST(StartProgram, BuildsTheTreeReadsSettingsAndEmptiesTheCache) {
   ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
   ASSERT_EQ(mkdir((dir + "/cache").c_str(), 0777), 0);
   ASSERT_EQ(mkdir((dir + "/cache/sub").c_str(), 0777), 0);
-  for (const char* name : {"page.htm", ".hidden", "noext"}) WriteFile(dir + "/cache/" + name, "x");
+  for (const char* name : {"page.htm", ".hidden", "noext", "locked.gif"}) WriteFile(dir + "/cache/" + name, "x");
+  ASSERT_EQ(chmod((dir + "/cache/locked.gif").c_str(), 0444), 0);  // only a forced delete removes it
   WriteFile(dir + "/cache/sub/kept.htm", "x");
 
   ASSERT_EQ(Start(dir + "/lumivane", {"/IP", "agent1"}), 1u);
@@ -68,7 +69,7 @@ TEST(StartProgram, BuildsTheTreeReadsSettingsAndEmptiesTheCache) {
 
   EXPECT_TRUE(WaitFor([&] {
     return !FileExists(dir + "/cache/page.htm") && !FileExists(dir + "/cache/.hidden") &&
-           !FileExists(dir + "/cache/noext");
+           !FileExists(dir + "/cache/noext") && !FileExists(dir + "/cache/locked.gif");
   }));
   EXPECT_TRUE(FileExists(dir + "/cache/sub/kept.htm"));
 
