@@ -153,3 +153,51 @@ APIRET DosFreeMem(PVOID pb);
 APIRET DosLoadModule(PSZ pszObjName, ULONG cbObjName, PCSZ pszModName, PHMODULE phmod);
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn);
 APIRET DosFreeModule(HMODULE hmod);
+
+// ---- Sessions ------------------------------------------------------------------
+#define SSF_RELATED_INDEPENDENT 0u
+#define SSF_RELATED_CHILD 1u
+#define SSF_FGBG_FORE 0u
+#define SSF_FGBG_BACK 1u
+#define SSF_TRACEOPT_NONE 0u
+#define SSF_INHERTOPT_SHELL 0u
+#define SSF_INHERTOPT_PARENT 1u
+#define SSF_TYPE_DEFAULT 0u
+#define SSF_TYPE_WINDOWABLEVIO 2u
+#define SSF_TYPE_PM 3u
+#define SSF_CONTROL_VISIBLE 0x0000u
+#define SSF_CONTROL_INVISIBLE 0x0001u
+#define SSF_CONTROL_MAXIMIZE 0x0002u
+#define SSF_CONTROL_MINIMIZE 0x0004u
+#define SSF_CONTROL_NOAUTOCLOSE 0x0008u
+#define SSF_CONTROL_SETPOS 0x8000u
+
+typedef struct _STARTDATA {
+  USHORT Length;
+  USHORT Related;
+  USHORT FgBg;
+  USHORT TraceOpt;
+  PSZ PgmTitle;
+  PSZ PgmName;
+  PBYTE PgmInputs;
+  PBYTE TermQ;
+  PBYTE Environment;  // "NAME=value\0...\0\0", or 0 to inherit ours
+  USHORT InheritOpt;
+  USHORT SessionType;
+  PSZ IconFile;
+  ULONG PgmHandle;
+  USHORT PgmControl;
+  USHORT InitXPos;
+  USHORT InitYPos;
+  USHORT InitXSize;
+  USHORT InitYSize;
+  USHORT Reserved;
+  PSZ ObjectBuffer;
+  ULONG ObjectBuffLen;
+} STARTDATA, *PSTARTDATA;
+
+// Starts PgmName directly (never through a shell) with PgmInputs split into
+// arguments as a command line is split: blanks separate, double quotes group. A
+// related child is ended when this program ends. On failure ObjectBuffer receives
+// the program name.
+APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);

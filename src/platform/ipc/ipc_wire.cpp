@@ -1,0 +1,140 @@
+#include "ipc_wire.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pmipc {
+
+WireWriter& WireWriter::u32(uint32_t v) {
+  for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return *this;
+}
+
+WireWriter& WireWriter::u64(uint64_t v) {
+  u32(static_cast<uint32_t>(v));
+  return u32(static_cast<uint32_t>(v >> 32));
+}
+
+WireWriter& WireWriter::str(std::string_view s) {
+  u32(static_cast<uint32_t>(s.size()));
+  buf_.append(s);
+  return *this;
+}
+
+bool WireReader::u32(uint32_t* v) {
+  if (rest_.size() < 4) return false;
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) out |= static_cast<uint32_t>(static_cast<unsigned char>(rest_[i])) << (8 * i);
+  rest_.remove_prefix(4);
+  *v = out;
+  return true;
+}
+
+bool WireReader::u64(uint64_t* v) {
+  uint32_t lo = 0, hi = 0;
+  if (!u32(&lo) || !u32(&hi)) return false;
+  *v = (static_cast<uint64_t>(hi) << 32) | lo;
+  return true;
+}
+
+bool WireReader::i32(int32_t* v) {
+  uint32_t u = 0;
+  if (!u32(&u)) return false;
+  *v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool WireReader::str(std::string* s) {
+  uint32_t n = 0;
+  if (!u32(&n)) return false;
+  if (n > rest_.size()) return false;
+  s->assign(rest_.substr(0, n));
+  rest_.remove_prefix(n);
+  return true;
+}
+
+Deadline DeadlineIn(int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms); }
+
+int WaitFd(int fd, short events, Deadline deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0) return 0;
+    pollfd p{fd, events, 0};
+    int n = poll(&p, 1, static_cast<int>(left.count() > 1000 * 1000 ? 1000 * 1000 : left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return 0;
+    if (n == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return 0;
+      continue;
+    }
+    // A hang-up still lets a reader drain what was sent before it.
+    if (p.revents & events) return 1;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? 0 : 1;
+  }
+}
+
+namespace {
+
+int WriteAll(int fd, const char* data, size_t size, Deadline deadline) {
+  while (size > 0) {
+    ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFd(fd, POLLOUT, deadline)) return 0;
+      continue;
+    }
+    return 0;
+  }
+  return 1;
+}
+
+int ReadAll(int fd, char* data, size_t size, Deadline deadline) {
+  while (size > 0) {
+    ssize_t n = recv(fd, data, size, 0);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0) return 0;  // the peer closed
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitFd(fd, POLLIN, deadline)) return 0;
+      continue;
+    }
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int WriteFrame(int fd, std::string_view payload, Deadline deadline) {
+  if (payload.size() > kMaxFrame) return 0;
+  WireWriter head;
+  head.u32(static_cast<uint32_t>(payload.size()));
+  std::string frame = head.bytes();
+  frame.append(payload);
+  return WriteAll(fd, frame.data(), frame.size(), deadline);
+}
+
+int ReadFrame(int fd, std::string* payload, Deadline deadline) {
+  char head[4];
+  if (!ReadAll(fd, head, 4, deadline)) return 0;
+  uint32_t size = 0;
+  WireReader(std::string_view(head, 4)).u32(&size);
+  if (size > kMaxFrame) return 0;
+  payload->assign(size, '\0');
+  return size == 0 ? 1 : ReadAll(fd, payload->data(), size, deadline);
+}
+
+}  // namespace pmipc

@@ -1,0 +1,128 @@
+// Starting programs: the splitting of the parameter text, the start itself, and
+// the end of a related child with its program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cmdline.h"
+#include "pmdos.h"
+#include "test_env.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, SplitsAtBlanksAndGroupsInDoubleQuotes) {
+  struct Case {
+    const char* text;
+    Args args;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"-q -t 4", {"-q", "-t", "4"}},
+      {"  lead  and\ttrail  ", {"lead", "and", "trail"}},
+      {"-q \"http://host/a b.html\"", {"-q", "http://host/a b.html"}},
+      {"a\"b c\"d e", {"ab cd", "e"}},
+      {"\"\" x", {"", "x"}},
+      {"\"unclosed quote stays one", {"unclosed quote stays one"}},
+      {"http://host/?q=1&r=2;ls|cat", {"http://host/?q=1&r=2;ls|cat"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pmipc::SplitCommandLine(c.text), c.args) << "text: " << c.text;
+  EXPECT_TRUE(pmipc::SplitCommandLine(nullptr).empty());
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+STARTDATA StartData(const char* program, const char* inputs, USHORT related) {
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.Related = related;
+  sd.FgBg = SSF_FGBG_FORE;
+  sd.PgmName = const_cast<PSZ>(program);
+  sd.PgmInputs = reinterpret_cast<PBYTE>(const_cast<char*>(inputs));
+  sd.InheritOpt = SSF_INHERTOPT_SHELL;
+  sd.PgmControl = SSF_CONTROL_VISIBLE;
+  return sd;
+}
+
+TEST(DosStartSession, StartsTheProgramWithSplitArgumentsAndNoShell) {
+  testenv::TempDir tmp;
+  std::string out = tmp.file("args.txt");
+  // Shell characters reach the program as they are.
+  std::string inputs = out + " -q \"two words\" $HOME;echo`x`";
+  STARTDATA sd = StartData(SESSION_PROBE, inputs.c_str(), SSF_RELATED_INDEPENDENT);
+  ULONG session = 0;
+  PID pid = 0;
+  ASSERT_EQ(DosStartSession(&sd, &session, &pid), NO_ERROR);
+  EXPECT_NE(session, 0u);
+  EXPECT_GT(pid, 0u);
+  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(out); }));
+  EXPECT_EQ(testenv::ReadFile(out), "-q\ntwo words\n$HOME;echo`x`\n");
+
+  // An environment block replaces ours.
+  std::string out2 = tmp.file("env.txt");
+  static char env[] = "PROBE_EXTRA=yes\0OTHER=1\0";
+  STARTDATA se = StartData(SESSION_PROBE, out2.c_str(), SSF_RELATED_INDEPENDENT);
+  se.Environment = reinterpret_cast<PBYTE>(env);
+  ASSERT_EQ(DosStartSession(&se, nullptr, nullptr), NO_ERROR);
+  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(out2); }));
+  EXPECT_EQ(testenv::ReadFile(out2), "env:yes\n");
+}
+
+TEST(DosStartSession, MissingProgramFailsAndNamesItInTheObjectBuffer) {
+  testenv::TempDir tmp;
+  std::string missing = tmp.file("no-such-browser.exe");
+  STARTDATA sd = StartData(missing.c_str(), "x", SSF_RELATED_CHILD);
+  char object[100] = "";
+  sd.ObjectBuffer = object;
+  sd.ObjectBuffLen = sizeof(object);
+  EXPECT_EQ(DosStartSession(&sd, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(std::string(object), missing);
+
+  STARTDATA none = StartData("", "", SSF_RELATED_CHILD);
+  EXPECT_NE(DosStartSession(&none, nullptr, nullptr), NO_ERROR);
+}
+
+// A program starts two sessions and ends: the related one ends with it, the
+// independent one lives on.
+TEST(DosStartSession, RelatedChildEndsWithTheProgramIndependentOneStays) {
+  testenv::TempDir tmp;
+  // Orphaned grandchildren come to us, so we can see and reap them.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::string relatedPid = tmp.file("related.pid");
+  std::string independentPid = tmp.file("independent.pid");
+  pid_t program = fork();
+  if (program == 0) {
+    std::string a = "--wait " + relatedPid, b = "--wait " + independentPid;
+    STARTDATA r = StartData(SESSION_PROBE, a.c_str(), SSF_RELATED_CHILD);
+    STARTDATA i = StartData(SESSION_PROBE, b.c_str(), SSF_RELATED_INDEPENDENT);
+    if (DosStartSession(&r, nullptr, nullptr) != NO_ERROR || DosStartSession(&i, nullptr, nullptr) != NO_ERROR) _exit(2);
+    while (!testenv::FileExists(relatedPid) || !testenv::FileExists(independentPid)) usleep(10000);
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  pid_t related = std::stoi(testenv::ReadFile(relatedPid));
+  pid_t independent = std::stoi(testenv::ReadFile(independentPid));
+  // The related child was told to end; it is ours to reap now.
+  ASSERT_EQ(waitpid(related, &status, 0), related);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(waitpid(independent, &status, WNOHANG), 0);
+  kill(independent, SIGKILL);
+  waitpid(independent, &status, 0);
+}
+
+}  // namespace
