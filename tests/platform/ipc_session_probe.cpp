@@ -8,10 +8,11 @@
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--wait") == 0) {
-    FILE* f = std::fopen(argv[2], "w");
+    FILE* f = std::fopen((std::string(argv[2]) + ".part").c_str(), "w");
     if (!f) return 1;
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
     std::fclose(f);
+    if (std::rename((std::string(argv[2]) + ".part").c_str(), argv[2]) != 0) return 1;
     for (;;) pause();
   }
   if (argc < 2) return 1;

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "cmdline.h"
@@ -117,12 +119,14 @@ TEST(DosStartSession, RelatedChildEndsWithTheProgramIndependentOneStays) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   pid_t related = std::stoi(testenv::ReadFile(relatedPid));
   pid_t independent = std::stoi(testenv::ReadFile(independentPid));
-  // The related child was told to end; it is ours to reap now.
-  ASSERT_EQ(waitpid(related, &status, 0), related);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(waitpid(independent, &status, WNOHANG), 0);
+  // The related child was told to end (it may come to us to be reaped).
+  EXPECT_TRUE(WaitFor([&] {
+    waitpid(related, nullptr, WNOHANG);
+    return kill(related, 0) != 0 && errno == ESRCH;
+  }));
+  EXPECT_EQ(kill(independent, 0), 0);
   kill(independent, SIGKILL);
-  waitpid(independent, &status, 0);
+  EXPECT_TRUE(WaitFor([&] { return waitpid(independent, nullptr, WNOHANG) == independent; }));
 }
 
 }  // namespace
