@@ -191,6 +191,11 @@ TEST_F(NotebookWindow, ThePageOnTopShowsItsWindowInThePageArea) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(nbk, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, BKA_MAJOR))), ids[1]);
   EXPECT_EQ(shown(), "-Navigator-");
+  // Colour indexes become the system's colours; the tab texts take the major one.
+  WinSendMsg(nbk, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(CLR_BLUE), MPFROMLONG(BKA_FOREGROUNDMAJORCOLORINDEX));
+  EXPECT_EQ(tabs->tabTextColor(0).rgb() & 0xFFFFFFu, static_cast<QRgb>(PmColorIndexToRgb(CLR_BLUE)));
+  WinSendMsg(nbk, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x00800000), MPFROMLONG(BKA_FOREGROUNDMAJORCOLOR));
+  EXPECT_EQ(tabs->tabTextColor(2).rgb() & 0xFFFFFFu, 0x800000u);
   if (const char* dir = std::getenv("LUMIVANE_SHOTS")) PmWidgetFromHwnd(frame)->grab().save(QString(dir) + "/notebook.png");
 }
 
