@@ -1,0 +1,111 @@
+// A small HTTP server on 127.0.0.1 for the browser tests: canned answers by path,
+// and a path that sends half a page and then stalls until the server stops.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testenv {
+
+class LocalHttpServer {
+ public:
+  LocalHttpServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(fd_, 16);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LocalHttpServer() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+    for (int c : stalled_) close(c);
+  }
+  // Answers `path` with a whole response (status line, headers and body).
+  void Route(const std::string& path, const std::string& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path] = response;
+  }
+  // Answers `path` with these bytes and then keeps the connection open, silent.
+  void Stall(const std::string& path, const std::string& first) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stalls_[path] = first;
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int requests() const { return requests_; }
+
+  static std::string Html(const std::string& body, const char* status = "200 OK") {
+    return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      std::string request;
+      char buf[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = recv(c, buf, sizeof(buf), 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      ++requests_;
+      size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
+      std::string path = sp1 == std::string::npos || sp2 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
+      std::string answer;
+      bool stall = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stalls_.count(path)) {
+          answer = stalls_[path];
+          stall = true;
+        } else if (routes_.count(path)) {
+          answer = routes_[path];
+        } else {
+          answer = Html("<title>Not Found</title>nothing here", "404 Not Found");
+        }
+      }
+      send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      if (stall) {
+        stalled_.push_back(c);
+      } else {
+        close(c);
+      }
+    }
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> routes_, stalls_;
+  std::vector<int> stalled_;
+};
+
+}  // namespace testenv

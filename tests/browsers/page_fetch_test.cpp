@@ -1,0 +1,134 @@
+// Loading pages over HTTP from a local server and from disk, failures, halting.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "local_http_server.h"
+#include "page_fetch.h"
+#include "test_env.h"
+
+namespace {
+
+using browser::FetchOptions;
+using browser::FetchPage;
+using browser::Page;
+using browser::PageLoader;
+
+const char* kPage = "<html><head><title>  Fish &amp;\n Chips </title></head><body><p>Fresh   fish</p></body></html>";
+
+TEST(PageFetch, HttpPageFollowsRedirectsAndShowsTitleAndText) {
+  testenv::LocalHttpServer server;
+  server.Route("/page", testenv::LocalHttpServer::Html(kPage));
+  server.Route("/moved", "HTTP/1.1 302 Found\r\nLocation: /page\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  server.Route("/plain", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 9\r\n\r\njust text");
+  std::atomic<bool> halt{false};
+
+  Page page = FetchPage(server.Url("/moved"), halt, FetchOptions());
+  ASSERT_TRUE(page.loaded) << page.error;
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.finalUrl, server.Url("/page"));
+  EXPECT_EQ(page.title, "Fish & Chips");
+  EXPECT_EQ(page.text, "Fresh fish");
+
+  // A page without a title is named by its address; plain text is shown as it is.
+  page = FetchPage(server.Url("/plain"), halt, FetchOptions());
+  ASSERT_TRUE(page.loaded);
+  EXPECT_EQ(page.title, server.Url("/plain"));
+  EXPECT_EQ(page.text, "just text");
+
+  // The server's own error page is a page.
+  page = FetchPage(server.Url("/nowhere"), halt, FetchOptions());
+  ASSERT_TRUE(page.loaded);
+  EXPECT_EQ(page.status, 404);
+  EXPECT_EQ(page.title, "Not Found");
+}
+
+TEST(PageFetch, FailedLoadsSayWhyAsTheirPage) {
+  int closedPort;
+  {
+    testenv::LocalHttpServer gone;
+    closedPort = std::stoi(gone.Url("").substr(17));
+  }
+  std::atomic<bool> halt{false};
+  struct Case {
+    std::string url;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/"},
+      {"ftp://127.0.0.1/file"},
+      {"file:///no/such/file.html"},
+      {"file://otherhost/etc/hosts"},
+      {"not a url"},
+  };
+  for (const auto& c : cases) {
+    Page page = FetchPage(c.url, halt, FetchOptions());
+    EXPECT_FALSE(page.loaded) << c.url;
+    EXPECT_FALSE(page.error.empty()) << c.url;
+    EXPECT_NE(page.text.find(c.url), std::string::npos) << page.text;
+    EXPECT_NE(page.text.find(page.error), std::string::npos) << page.text;
+  }
+}
+
+TEST(PageFetch, FileUrlsAreReadFromDisk) {
+  testenv::TempDir tmp;
+  testenv::WriteFile(tmp.file("a page.html"), kPage);
+  testenv::WriteFile(tmp.file("notes.txt"), "plain <notes>");
+  std::atomic<bool> halt{false};
+  for (const std::string& url : {"file://" + tmp.file("a%20page.html"), "file://localhost" + tmp.file("a page.html"),
+                                 "file:" + tmp.file("a page.html")}) {
+    Page page = FetchPage(url, halt, FetchOptions());
+    ASSERT_TRUE(page.loaded) << url << ": " << page.error;
+    EXPECT_EQ(page.title, "Fish & Chips");
+    EXPECT_EQ(page.text, "Fresh fish");
+  }
+  Page text = FetchPage("file://" + tmp.file("notes.txt"), halt, FetchOptions());
+  ASSERT_TRUE(text.loaded);
+  EXPECT_EQ(text.text, "plain <notes>");
+}
+
+// A load waits on a server that stops sending: Halt ends it at once, a new load
+// replaces it, and the idle time-out ends it when nobody halts.
+TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
+  testenv::LocalHttpServer server;
+  server.Stall("/stall", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n\r\n<title>Half");
+  server.Route("/page", testenv::LocalHttpServer::Html(kPage));
+
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<Page> done;
+  auto record = [&](const Page& p) {
+    std::lock_guard<std::mutex> lock(m);
+    done.push_back(p);
+    cv.notify_all();
+  };
+  auto waitFor = [&](size_t n) {
+    std::unique_lock<std::mutex> lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return done.size() >= n; });
+  };
+
+  PageLoader loader;
+  loader.Load(server.Url("/stall"), record);
+  while (server.requests() < 1) std::this_thread::yield();
+  loader.Halt();
+  ASSERT_TRUE(waitFor(1));
+  EXPECT_TRUE(done[0].halted);
+  EXPECT_FALSE(loader.Loading());
+
+  loader.Load(server.Url("/stall"), record);
+  while (server.requests() < 2) std::this_thread::yield();
+  loader.Load(server.Url("/page"), record);
+  ASSERT_TRUE(waitFor(3));
+  EXPECT_TRUE(done[1].halted);
+  EXPECT_TRUE(done[2].loaded);
+  EXPECT_EQ(done[2].title, "Fish & Chips");
+
+  FetchOptions quick;
+  quick.idleTimeoutMs = 1000;
+  std::atomic<bool> halt{false};
+  Page page = FetchPage(server.Url("/stall"), halt, quick);
+  EXPECT_FALSE(page.loaded);
+  EXPECT_FALSE(page.halted);
+  EXPECT_FALSE(page.error.empty());
+}
+
+}  // namespace
