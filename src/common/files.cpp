@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "pmdos.h"
 #include "text.h"
@@ -78,4 +79,33 @@ ULONG FindProgramFile(char* result, const char* command, const char* directory) 
     return 1;
   }
   return 0;
+}
+
+void DeleteMatchingFiles(const char* directory, const char* pattern, ULONG attributes, bool force) {
+  std::string search = std::string(directory) + "/" + pattern;
+  HDIR dir = HDIR_CREATE;
+  FILEFINDBUF3 found;
+  ULONG count = 1;
+  if (DosFindFirst(search.c_str(), &dir, attributes, &found, sizeof found, &count, FIL_STANDARD) != NO_ERROR) return;
+  do {
+    std::string path = std::string(directory) + "/" + found.achName;
+    if (DosDelete(path.c_str()) != NO_ERROR && force) DosForceDelete(path.c_str());
+    count = 1;
+  } while (DosFindNext(dir, &found, sizeof found, &count) == NO_ERROR && count > 0);
+  DosFindClose(dir);
+}
+
+size_t ReadLinePiece(FILE* file, char* buffer, size_t size) {
+  if (size == 0) return 0;
+  size_t length = 0;
+  flockfile(file);
+  while (length + 1 < size) {
+    int c = getc_unlocked(file);
+    if (c == EOF) break;
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  funlockfile(file);
+  buffer[length] = '\0';
+  return length;
 }

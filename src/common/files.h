@@ -1,6 +1,8 @@
 // File and path helpers. None shows a message; every failure is told by the result.
 #pragma once
 
+#include <cstdio>
+
 #include "pmtypes.h"
 
 // 1 when the file path can be opened for reading, else 0 (also for a directory).
@@ -13,3 +15,12 @@ ULONG ChangeToDirectory(const char* path);
 // or 0 with result unchanged. result may be the same buffer as command; it needs
 // room for the name found (at most 199 characters from directory or PATH).
 ULONG FindProgramFile(char* result, const char* command, const char* directory);
+// Deletes every file of directory whose name matches the pattern (a DosFindFirst
+// pattern such as "*.*", with its attributes). With force, a file that DosDelete
+// refuses goes with DosForceDelete. Failures are ignored.
+void DeleteMatchingFiles(const char* directory, const char* pattern, ULONG attributes, bool force);
+// Reads the next piece of a text file as a line reader with a buffer of size bytes
+// gives it: up to and including the line end, or size - 1 bytes of a longer line.
+// Returns the number of bytes read, NULs inside the line included (0 at the end),
+// so that a rewrite copies a damaged line whole instead of joining it to the next.
+size_t ReadLinePiece(FILE* file, char* buffer, size_t size);

@@ -8,8 +8,6 @@ namespace {
 
 bool IsWordSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Only the first 1,025 characters of a text can belong to a word.
 constexpr size_t kWordReach = 1025;
 

@@ -33,6 +33,8 @@ char* CopyText(char* dst, size_t size, const char* src, size_t maxBytes = static
 // Length of the longest prefix of src[0..n) that does not end inside a UTF-8
 // character.
 size_t CutLength(const char* src, size_t n);
+// A to Z become a to z; every other byte stays.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 // Compares two texts without regard to ASCII letter case; 1 when equal.
 int EqualNoCase(const char* a, const char* b);
 // 1 when text begins with prefix, without regard to ASCII letter case.

@@ -32,6 +32,12 @@ size_t FormatLogLine(char* line, size_t size, const UrlTexts& texts) {
   return static_cast<size_t>(n);
 }
 
+void BlankLineBreaks(char* text) {
+  for (char* p = text; *p; ++p) {
+    if (*p == '\r' || *p == '\n' || *p == kLogSeparator) *p = ' ';
+  }
+}
+
 ULONG ParseLogLine(char* line, UrlTexts* texts) {
   std::memset(texts, 0, sizeof *texts);
   char* p = ReadField(line, texts->title, sizeof texts->title, kTitleMaxChars);

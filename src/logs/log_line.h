@@ -14,6 +14,10 @@ constexpr size_t kLogLineBuffer = 1023;
 // Writes the line of texts, CR LF included, into line (size bytes); returns its
 // length, or 0 when it does not fit.
 size_t FormatLogLine(char* line, size_t size, const UrlTexts& texts);
+// Turns the bytes that would end a line or a field of a log line (CR, LF and the
+// separator 0x04) into blanks, in place: titles and addresses come from web pages,
+// and one of them must not forge a line or shift the fields of its own.
+void BlankLineBreaks(char* text);
 // Fills texts from one log line and returns 1 when the line holds at least one
 // separator, else 0 with texts empty. Writes NULs into line. A five-character date
 // (MM/DD) of old lines gets its year: 1996 for months above 8, else 1997.

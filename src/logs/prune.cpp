@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files.h"
 #include "log_line.h"
 #include "log_lock.h"
 #include "message.h"
@@ -35,9 +36,10 @@ ULONG PruneJumpList(const char* path, LONG keep, LONG count) {
   if (in && out) {
     char line[kLogLineBuffer];
     LONG number = 0;
-    while (std::fgets(line, sizeof line, in)) {
+    size_t length;
+    while ((length = ReadLinePiece(in, line, sizeof line)) > 0) {
       if (number++ < drop) continue;
-      if (std::fputs(line, out) < 0) {
+      if (std::fwrite(line, 1, length, out) != length) {
         ShowError("Error pruning log (%s).  Could not write to temp file (%s).", path, tempPath);
         result = 0;
         break;

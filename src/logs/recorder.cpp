@@ -77,6 +77,8 @@ void RecordUrl(const char* url) {
     if (reader(BrowserFrame.load(), title, sizeof title)) CopyText(page.title, sizeof page.title, title, kTitleMaxChars);
   }
   CopyText(page.url, sizeof page.url, url);
+  BlankLineBreaks(page.title);
+  BlankLineBreaks(page.url);
   SetCurrentPage(page);
 
   AppendSiteAccess(page.url, page.time);

@@ -20,6 +20,7 @@ void SetJumpListRecordAdder(JumpListRecordAdder adder);
 
 // Records a page newly seen in the browser; url is the text of its URL entry field.
 // Local files ("file:", drive paths) and "view-source:" addresses are not recorded.
+// Line breaks and separators in the title or the address become blanks.
 void RecordUrl(const char* url);
 
 // 1 when url is one the recorder leaves alone: "file:" or "view-source:" in any

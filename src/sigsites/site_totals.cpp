@@ -1,5 +1,6 @@
 #include "site_totals.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "site_lock.h"
 #include "site_text.h"
 #include "temp_files.h"
+#include "text.h"
 #include "thread_start.h"
 
 namespace {
@@ -38,19 +40,10 @@ struct SiteList {
   }
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 size_t HashSite(const char* site) {
   size_t hash = 1469598103934665603ull;
   for (; *site; ++site) hash = (hash ^ static_cast<unsigned char>(LowerAscii(*site))) * 1099511628211ull;
   return hash;
-}
-
-bool SameSite(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-  }
-  return *a == *b;
 }
 
 // Finds the first record of a site, compared without regard to case, by an open
@@ -63,7 +56,7 @@ class SiteIndex {
     if (!slots_) return nullptr;
     for (size_t i = HashSite(site) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
       if (!slots_[i]) return nullptr;
-      if (SameSite(slots_[i]->site, site)) return slots_[i];
+      if (EqualNoCase(slots_[i]->site, site)) return slots_[i];
     }
   }
 
@@ -101,10 +94,23 @@ class SiteIndex {
 };
 
 constexpr size_t kMessageSize = 1024;
+constexpr char kNoMemoryMessage[] = "Error allocating the memory needed to read the significant site \"%s\" information.";
 
-// Reads the totals into list and index. False when out of memory.
-bool ReadTotals(SiteList& list, SiteIndex& index) {
-  FILE* file = std::fopen(SigSitesTotPath, "r");
+// Opens one of the two files for reading. A missing file is no failure (file 0,
+// true); one that is there but cannot be opened is, with its message: taking it for
+// missing would drop every total or delete accesses never counted.
+bool OpenSiteFile(const char* path, const char* name, FILE** file, char* message) {
+  *file = std::fopen(path, "r");
+  if (*file || errno == ENOENT) return true;
+  std::snprintf(message, kMessageSize, "Error opening the significant site \"%s\" file (%s).", name, path);
+  return false;
+}
+
+// Reads the totals into list and index. False, with its message, when out of
+// memory or when the totals cannot be opened.
+bool ReadTotals(SiteList& list, SiteIndex& index, char* message) {
+  FILE* file;
+  if (!OpenSiteFile(SigSitesTotPath, "Totals", &file, message)) return false;
   if (!file) return true;
   char line[kSiteLineBuffer];
   bool ok = true;
@@ -119,13 +125,18 @@ bool ReadTotals(SiteList& list, SiteIndex& index) {
     if (!index.Find(record->site)) ok = index.Add(record);
   }
   std::fclose(file);
+  if (!ok) {
+    std::snprintf(message, kMessageSize, kNoMemoryMessage, "Totals");
+  }
   return ok;
 }
 
 // Counts each line of the log to the first record of its site, or to a new record
-// at the end of the list. False when out of memory.
-bool MergeLog(SiteList& list, SiteIndex& index) {
-  FILE* file = std::fopen(SigSitesLogPath, "r");
+// at the end of the list. False, with its message, when out of memory or when the
+// log cannot be opened.
+bool MergeLog(SiteList& list, SiteIndex& index, char* message) {
+  FILE* file;
+  if (!OpenSiteFile(SigSitesLogPath, "Log", &file, message)) return false;
   if (!file) return true;
   char line[kSiteLineBuffer];
   SiteTotal access;
@@ -150,6 +161,9 @@ bool MergeLog(SiteList& list, SiteIndex& index) {
     ok = index.Add(record);
   }
   std::fclose(file);
+  if (!ok) {
+    std::snprintf(message, kMessageSize, kNoMemoryMessage, "Log");
+  }
   return ok;
 }
 
@@ -202,16 +216,7 @@ bool WriteTotals(const SiteList& list, char* message) {
 ULONG TotalSitesLocked(char* message) {
   SiteList list;
   SiteIndex index;
-  if (!ReadTotals(list, index)) {
-    std::snprintf(message, kMessageSize,
-                  "Error allocating the memory needed to read the significant site \"Totals\" information.");
-    return 0;
-  }
-  if (!MergeLog(list, index)) {
-    std::snprintf(message, kMessageSize,
-                  "Error allocating the memory needed to read the significant site \"Log\" information.");
-    return 0;
-  }
+  if (!ReadTotals(list, index, message) || !MergeLog(list, index, message)) return 0;
   if (!list.head) return 1;
   if (!WriteTotals(list, message)) return 0;
   DosDelete(SigSitesLogPath);

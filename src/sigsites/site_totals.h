@@ -10,7 +10,8 @@ struct SigSiteWindowState;
 // before the current month and the three months before it are dropped. The whole
 // run holds SigSitesLock, so two runs never overlap and an access appended during a
 // run waits and is counted at the next one. Failures are shown after the lock is
-// given back; the log then stays. windowState is the significant sites window's
+// given back; the log then stays. A file that is there but cannot be opened stops
+// the run, as a missing one would lose totals or accesses. windowState is the significant sites window's
 // state or none; the run is the same either way. 1 when nothing failed.
 ULONG TotalSites(SigSiteWindowState* windowState);
 

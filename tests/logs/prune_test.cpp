@@ -66,6 +66,14 @@ TEST_F(PruneTest, ALongLineCountsAsSeveralPieces) {
   EXPECT_EQ(ReadFile(JumpListPath), std::string(478, 'L') + "\r\n" + Lines(1, 2));
 }
 
+TEST_F(PruneTest, ANulByteInALineIsCopiedAndJoinsNoLines) {
+  const char kDamaged[] = "Page 2 \x04 http://h/2\0x \x04 1997/03/01 \x04 02:05pm \x04\r\n";
+  std::string damaged(kDamaged, sizeof kDamaged - 1);
+  WriteFile(JumpListPath, Lines(1, 1) + damaged + Lines(3, 4));
+  EXPECT_EQ(PruneJumpList(JumpListPath, 3, 4), 1u);
+  EXPECT_EQ(ReadFile(JumpListPath), damaged + Lines(3, 4));
+}
+
 TEST_F(PruneTest, MissingJumpListIsReportedAndTheTempFileDeleted) {
   EXPECT_EQ(PruneJumpList(JumpListPath, 40, 61), 0u);
   ASSERT_EQ(boxes_.boxes().size(), 1u);

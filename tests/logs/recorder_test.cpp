@@ -8,6 +8,7 @@
 
 #include "current_page.h"
 #include "jump_list.h"
+#include "log_line.h"
 #include "pmwin.h"
 #include "program_fixture.h"
 #include "text.h"
@@ -71,6 +72,21 @@ TEST_F(RecorderTest, TitleIsCutTo100Characters) {
   title_ = std::string(140, 'T');
   RecordUrl("http://x/");
   EXPECT_EQ(std::string(GetCurrentPage().title), std::string(100, 'T'));
+}
+
+TEST_F(RecorderTest, LineBreaksAndSeparatorsFromThePageCannotForgeLines) {
+  title_ = "Evil\r\nForged \x04 http://forged/ \x04 1997/03/01 \x04 02:05pm \x04";
+  RecordUrl("http://Host/a\x04" "b\nc");
+  std::string expected = "Evil  Forged   http://forged/   1997/03/01   02:05pm   \x04 http://Host/a b c \x04 "
+                         "1997/03/01 \x04 02:05pm \x04\r\n";
+  EXPECT_EQ(ReadFile(JumpListPath), expected);
+  EXPECT_EQ(ReadFile(SigSitesLogPath), "03/01/97\x04" "02:05pm\x04host\x04\r\n");
+  std::string line = expected;
+  UrlTexts read;
+  ASSERT_EQ(ParseLogLine(line.data(), &read), 1u);
+  EXPECT_STREQ(read.url, "http://Host/a b c");
+  EXPECT_STREQ(GetCurrentPage().url, "http://Host/a b c");
+  EXPECT_EQ(IsInJumpList("http://forged/"), 0u);
 }
 
 TEST_F(RecorderTest, LocalFilesAndSourceViewsAreNotRecorded) {

@@ -106,6 +106,36 @@ TEST_F(SiteTotalsTest, AFailingWriteKeepsTheTotalsAndTheLog) {
   EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
 }
 
+// A file that is there but cannot be read is no missing file: totalling it as empty
+// would drop every total, or delete accesses never counted. A link that cannot be
+// followed stands for it here (root reads every file whatever its mode).
+TEST_F(SiteTotalsTest, AFileThatCannotBeReadStopsTheRun) {
+  const std::string totals = Total("05/01/97", "09:00am", "a", 1);
+  const std::string log = Line("05/02/97", "10:00am", "b");
+  struct Case {
+    const char* unreadable;
+    const char* message;
+  } cases[] = {{SigSitesTotPath, "Error opening the significant site \"Totals\" file ("},
+               {SigSitesLogPath, "Error opening the significant site \"Log\" file ("}};
+  for (const Case& c : cases) {
+    testenv::MessageBoxRecorder boxes;
+    WriteFile(SigSitesTotPath, totals);
+    WriteFile(SigSitesLogPath, log);
+    ASSERT_EQ(std::remove(c.unreadable), 0);
+    ASSERT_EQ(symlink(c.unreadable, c.unreadable), 0);  // a loop: every open fails
+    EXPECT_EQ(TotalSites(nullptr), 0u);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], c.message + std::string(c.unreadable) + ").");
+    EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_ERROR);
+    EXPECT_EQ(ReadFile(SigSitesTotPath), c.unreadable == SigSitesTotPath ? "" : totals);
+    EXPECT_EQ(ReadFile(SigSitesLogPath), c.unreadable == SigSitesLogPath ? "" : log);
+    struct stat link;
+    EXPECT_EQ(lstat(c.unreadable, &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(std::remove(c.unreadable), 0);
+  }
+}
+
 TEST_F(SiteTotalsTest, AllTemporaryNamesTakenKeepsTheLog) {
   for (int n = 0; n <= 999; ++n) {
     char name[32];
