@@ -7,23 +7,29 @@
 #include "program_state.h"
 
 namespace {
-constexpr size_t kMessageSize = 2048;
-}
 
-ULONG ShowMessage(HWND owner, ULONG style, const char* format, ...) {
+constexpr size_t kMessageSize = 2048;
+
+__attribute__((format(printf, 3, 0))) ULONG ShowFormatted(HWND owner, ULONG style, const char* format,
+                                                           va_list args) {
   char text[kMessageSize];
-  va_list args;
-  va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
   return WinMessageBox(HWND_DESKTOP, owner, text, "", 0, style);
 }
 
-void ShowError(const char* format, ...) {
-  char text[kMessageSize];
+}  // namespace
+
+ULONG ShowMessage(HWND owner, ULONG style, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  ULONG answer = ShowFormatted(owner, style, format, args);
   va_end(args);
-  WinMessageBox(HWND_DESKTOP, MainClientWindow.load(), text, "", 0, MB_OK | MB_ERROR);
+  return answer;
+}
+
+void ShowError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  ShowFormatted(MainClientWindow.load(), MB_OK | MB_ERROR, format, args);
+  va_end(args);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "files.h"
 #include "pmdos.h"
 
 ULONG MakeTempFileName(char* path, const char* directory) {
@@ -21,20 +22,5 @@ ULONG MakeTempFileName(char* path, const char* directory) {
 }
 
 void DeleteTempFiles(const char* directory) {
-  char pattern[CCHMAXPATH + 16];
-  std::snprintf(pattern, sizeof pattern, "%s/$$$tmp$$.*", directory);
-  HDIR dir = HDIR_CREATE;
-  FILEFINDBUF3 found;
-  ULONG count = 1;
-  if (DosFindFirst(pattern, &dir, FILE_NORMAL | FILE_SYSTEM, &found, sizeof found, &count, FIL_STANDARD) !=
-      NO_ERROR) {
-    return;
-  }
-  do {
-    char path[CCHMAXPATH + CCHMAXPATHCOMP];
-    std::snprintf(path, sizeof path, "%s/%s", directory, found.achName);
-    DosDelete(path);
-    count = 1;
-  } while (DosFindNext(dir, &found, sizeof found, &count) == NO_ERROR && count > 0);
-  DosFindClose(dir);
+  DeleteMatchingFiles(directory, "$$$tmp$$.*", FILE_NORMAL | FILE_SYSTEM, false);
 }

@@ -1,8 +1,8 @@
 #include "cache_cleanup.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "files.h"
 #include "pmwin.h"
 #include "text.h"
 #include "thread_params.h"
@@ -22,22 +22,9 @@ TID StartCacheCleanup(const char* directory) {
 void CacheCleanupThread(ULONG) {
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
-  const char* directory = cacheCleanupParams.text;
-  char pattern[kThreadTextSize + 8];
-  std::snprintf(pattern, sizeof pattern, "%s/*.*", directory);
-  HDIR dir = HDIR_CREATE;
-  FILEFINDBUF3 found;
-  ULONG count = 1;
-  ULONG attributes = FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED;
-  if (DosFindFirst(pattern, &dir, attributes, &found, sizeof found, &count, FIL_STANDARD) == NO_ERROR) {
-    do {
-      char path[kThreadTextSize + CCHMAXPATHCOMP + 2];
-      std::snprintf(path, sizeof path, "%s/%s", directory, found.achName);
-      if (DosDelete(path) != NO_ERROR) DosForceDelete(path);
-      count = 1;
-    } while (DosFindNext(dir, &found, sizeof found, &count) == NO_ERROR && count > 0);
-    DosFindClose(dir);
-  }
+  // Hidden, system and read-only files too; directories and their contents stay.
+  DeleteMatchingFiles(cacheCleanupParams.text, "*.*", FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED,
+                      true);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 }
