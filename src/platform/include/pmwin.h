@@ -328,10 +328,11 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 #define CMDSRC_OTHER 0u
 
 // ---- Painting, colours, system values ---------------------------------------------
+// Inside WM_PAINT: a PS on the window (hps, a PS of WinOpenWindowDC, or 0 for one
+// the layer makes and WinEndPaint frees). Outside WM_PAINT the window is scheduled
+// for painting and the PS draws nowhere visible.
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL WinEndPaint(HPS hps);
-HPS WinGetPS(HWND hwnd);
-BOOL WinReleasePS(HPS hps);
 
 #define CLR_FALSE (-5L)
 #define CLR_TRUE (-4L)
@@ -856,6 +857,10 @@ typedef struct _TRACKINFO {
 // Lets the user move (or size) ti->rclTrack with the mouse or the arrow keys, in
 // hwnd's coordinates; TRUE with the final rectangle, FALSE when cancelled (Esc).
 BOOL WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
+// Tests answer tracking through the hook: it moves pti->rclTrack as the user
+// would and returns TRUE, or FALSE for a cancelled tracking.
+using PmTrackRectHook = std::function<BOOL(HWND hwnd, PTRACKINFO pti)>;
+PmTrackRectHook PmSetTrackRectHook(PmTrackRectHook hook);
 
 // ---- File dialog -----------------------------------------------------------------
 #define FDS_CENTER 0x00000001u

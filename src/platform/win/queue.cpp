@@ -150,6 +150,7 @@ BOOL WinTerminate(HAB hab) { return hab != 0; }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG) {
   if (hab == 0) return 0;
+  PmWatchThreadEnds();
   std::lock_guard<std::mutex> lock(queuesMutex);
   auto it = queuesByThread().find(std::this_thread::get_id());
   if (it != queuesByThread().end()) return it->second->hmq;  // one queue per thread
@@ -180,6 +181,17 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
   }
   delete q;
   return TRUE;
+}
+
+void PmForgetQueueOfThread(std::thread::id thread) {
+  HMQ hmq = 0;
+  {
+    std::lock_guard<std::mutex> lock(queuesMutex);
+    auto it = queuesByThread().find(thread);
+    if (it == queuesByThread().end() || it->second->isMain) return;
+    hmq = it->second->hmq;
+  }
+  WinDestroyMsgQueue(hmq);
 }
 
 PmQueue* PmCurrentQueue() {

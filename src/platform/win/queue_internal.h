@@ -57,3 +57,7 @@ struct PmModalOfThread {
 void PmCloseModalsOfThread(std::thread::id thread);
 // Dispatches the posted messages while a Qt modal loop runs (main thread).
 void PmDispatchPostedInQtModal();
+// Thread ends: the queue of an ended thread goes; its windows are destroyed.
+void PmWatchThreadEnds();
+void PmForgetQueueOfThread(std::thread::id thread);
+void PmDestroyWindowsOfThread(std::thread::id thread);

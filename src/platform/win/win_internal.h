@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pmwin.h"
@@ -53,6 +54,8 @@ struct PmForeignWindows {
   virtual MRESULT SendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = 0;
   virtual BOOL PostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = 0;
   virtual BOOL IsWindow(HWND hwnd) = 0;
+  // Entries of the switch lists of the other processes.
+  virtual void AppendSwitchEntries(std::vector<SWENTRY>& out) { (void)out; }
 };
 void PmSetForeignWindows(PmForeignWindows* forwarder);
 PmForeignWindows* PmForeign();
@@ -86,6 +89,7 @@ struct PmWindow {
   HACCEL accel = 0;
   HPOINTER icon = 0;
   bool destroying = false;
+  std::thread::id creator;  // the thread that asked for the window
   bool updateEnabled = true;
   // Frames: the creation flags; dialogs: modal state.
   ULONG frameFlags = 0;

@@ -207,6 +207,7 @@ HWND PmCreateWindow(HWND parent, PCSZ clsName, PCSZ text, ULONG style, LONG x, L
   w->parent = parent;
   w->owner = owner;
   w->text = text ? text : "";
+  w->creator = PmCurrentRequester();
   w->x = x;
   w->y = y;
   w->cx = cx;
@@ -301,6 +302,13 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc) {
 HAB WinQueryAnchorBlock(HWND) {
   PmQueue* q = PmCurrentQueue();
   return q ? q->hab : 1;
+}
+
+void PmDestroyWindowsOfThread(std::thread::id thread) {
+  std::vector<HWND> doomed;
+  for (auto& [h, w] : windows())
+    if (w->creator == thread && !PmWindowFromHwnd(w->parent)) doomed.push_back(h);
+  for (HWND h : doomed) PmDestroyWindow(h);
 }
 
 void PmWindowDestroyed(HWND hwnd) {
