@@ -828,6 +828,15 @@ using PmMessageBoxHook = std::function<ULONG(const PmMessageBoxCall&)>;
 // hook restores the real boxes. Returns the hook it replaces.
 PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook);
 
+// ---- Pictures of windows (tools and tests) -----------------------------------------
+// Saves a picture of a window with its children as a PNG file. A top-level frame
+// with a title bar gets the caption bar a window manager draws above it.
+BOOL PmSaveWindowImage(HWND hwnd, PCSZ pszPngPath);
+// Saves a picture of a menu window as its popup menu shows it.
+BOOL PmSavePopupMenuImage(HWND hwndMenu, PCSZ pszPngPath);
+// Saves a picture of the message box WinMessageBox would show for these values.
+BOOL PmSaveMessageBoxImage(HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG flStyle, PCSZ pszPngPath);
+
 // ---- Tracking rectangles ---------------------------------------------------------
 #define TF_LEFT 0x0001u
 #define TF_TOP 0x0002u

@@ -5,6 +5,7 @@
 
 #include "pmwidget.h"
 #include "queue_internal.h"
+#include "window_internal.h"
 
 namespace {
 int qtModalDepth = 0;
@@ -19,7 +20,11 @@ std::multimap<std::thread::id, Modal>& modals() {
 ULONG nextSerial = 1;
 }  // namespace
 
-PmQtModalScope::PmQtModalScope() { ++qtModalDepth; }
+PmQtModalScope::PmQtModalScope() {
+  ++qtModalDepth;
+  // Messages posted before the loop began are dispatched from inside it too.
+  PmPostToMainThread(PmDispatchPostedInQtModal);
+}
 PmQtModalScope::~PmQtModalScope() { --qtModalDepth; }
 
 // Called on the main thread after a post to its queue.
@@ -59,4 +64,8 @@ void PmCloseModalsOfThread(std::thread::id thread) {
   std::vector<std::function<void()>> list;
   for (auto it = range.first; it != range.second; ++it) list.push_back(it->second.close);
   for (auto& close : list) close();
+}
+
+int PmOpenModalCount() {
+  return PmOnMain([] { return static_cast<int>(modals().size()); });
 }

@@ -1,11 +1,15 @@
 // Message boxes: a Qt message box on the main thread (also for other threads,
 // which wait), or the test hook when one is installed.
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <mutex>
 
 #include "queue_internal.h"
+#include "snapshot_internal.h"
 #include "window_internal.h"
 
 namespace {
@@ -37,10 +41,7 @@ std::vector<ButtonSpec> ButtonsOf(ULONG style) {
   }
 }
 
-ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
-  QWidget* parent = nullptr;
-  if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
-  QMessageBox box(parent);
+std::vector<ButtonSpec> BuildBox(QMessageBox& box, PCSZ text, PCSZ caption, ULONG style) {
   box.setWindowTitle(PmTextToQString(caption ? caption : ""));
   box.setText(PmTextToQString(text ? text : ""));
   switch (style & 0x00F0u) {
@@ -54,15 +55,22 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
   QMessageBox::StandardButtons buttons;
   for (auto& s : specs) buttons |= s.button;
   box.setStandardButtons(buttons);
-  if (style & MB_ENTER) {
-    if (auto* ok = box.button(QMessageBox::Ok); ok && (style & 0xF) >= MB_ENTER) ok->setText("Enter");
-  }
+  if ((style & 0xFu) == MB_ENTER || (style & 0xFu) == MB_ENTERCANCEL)
+    if (auto* ok = box.button(QMessageBox::Ok)) ok->setText("Enter");
   size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
   if (def < specs.size()) box.setDefaultButton(specs[def].button);
   // Esc answers Cancel, or No, or the only button.
   for (auto& s : specs)
     if (s.id == MBID_CANCEL || (s.id == MBID_NO && !(buttons & QMessageBox::Cancel))) box.setEscapeButton(s.button);
   if (specs.size() == 1) box.setEscapeButton(specs[0].button);
+  return specs;
+}
+
+ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
+  QWidget* parent = nullptr;
+  if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
+  QMessageBox box(parent);
+  auto specs = BuildBox(box, text, caption, style);
   PmModalOfThread killable([&box] { box.reject(); });
   PmQtModalScope scope;
   int r = box.exec();
@@ -81,6 +89,21 @@ PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook) {
   PmMessageBoxHook old = std::move(hookSlot());
   hookSlot() = std::move(hook);
   return old;
+}
+
+BOOL PmSaveMessageBoxImage(HWND owner, PCSZ text, PCSZ caption, ULONG style, PCSZ path) {
+  if (!path) return FALSE;
+  return PmOnMain([&]() -> BOOL {
+    QWidget* parent = nullptr;
+    if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
+    QMessageBox box(parent);
+    BuildBox(box, text, caption, style);
+    box.show();
+    QCoreApplication::processEvents();
+    QImage shot = PmWithCaption(box.grab().toImage(), box.windowTitle(), QPixmap(), true);
+    box.hide();
+    return shot.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
+  });
 }
 
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {

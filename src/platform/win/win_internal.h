@@ -154,3 +154,5 @@ HPOINTER PmPointerFromPixmap(const QPixmap& pixmap);
 // its parent, or of the screen for a top-level window): x, y, width, height in
 // xLeft, yBottom, xRight, yTop. False when the window has no widget.
 bool PmWidgetGeometry(HWND hwnd, RECTL* qtRect);
+// How many message boxes and dialogs are open for threads (their own or others').
+int PmOpenModalCount();

@@ -1,0 +1,113 @@
+// Message boxes: the results the hook gives, boxes asked for by other threads,
+// and a killed thread whose box closes and whose unsent message is dropped.
+#include <atomic>
+
+#include "pmdos.h"
+#include "win_internal.h"
+#include "win_test_util.h"
+
+using wintest::WinTest;
+
+namespace {
+
+TEST_F(WinTest, HookAnswersEveryStyle) {
+  struct Row {
+    ULONG style, answer;
+  } rows[] = {{MB_OK | MB_ERROR, MBID_OK},
+              {MB_OKCANCEL | MB_QUERY, MBID_CANCEL},
+              {MB_YESNO | MB_ICONQUESTION, MBID_YES},
+              {MB_YESNOCANCEL | MB_WARNING, MBID_NO},
+              {MB_OK | MB_INFORMATION, MBID_OK}};
+  for (const Row& r : rows) {
+    testenv::MessageBoxRecorder recorder(r.answer);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0x4242, "Text %s", "", 0, r.style), r.answer);
+    auto boxes = recorder.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, 0x4242u);
+    EXPECT_EQ(boxes[0].style, r.style);
+    EXPECT_EQ(boxes[0].text, "Text %s");
+  }
+}
+
+std::atomic<bool> inside{false};
+std::atomic<ULONG> boxResult{0};
+std::atomic<bool> afterSend{false};
+std::atomic<int> handled{0};
+
+void BoxThread(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  inside = true;
+  boxResult = WinMessageBox(HWND_DESKTOP, 0, "Stop searching?", "", 0, MB_YESNO | MB_ICONQUESTION);
+  WinDestroyMsgQueue(hmq);
+}
+
+// Kills the box's thread once its box is up; the main thread then runs the box's
+// own loop, which dispatches posted messages.
+TID boxThread = 0;
+bool killed = false;
+MRESULT EXPENTRY Killer(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_USER) return WinDefWindowProc(h, msg, mp1, mp2);
+  if (PmOpenModalCount() == 1) {
+    killed = DosKillThread(boxThread) == NO_ERROR;
+  } else {
+    WinPostMsg(h, WM_USER, MPVOID, MPVOID);
+  }
+  return 0;
+}
+
+TEST_F(WinTest, BoxOfAKilledThreadCloses) {
+  PmSetMessageBoxHook(nullptr);
+  WinRegisterClass(hab, "Killer", Killer, 0, 0);
+  HWND killer = Track(WinCreateWindow(HWND_OBJECT, "Killer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr));
+  inside = false;
+  killed = false;
+  boxResult = 0;
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, BoxThread, 0, CREATE_READY, 65536), NO_ERROR);
+  boxThread = tid;
+  WinPostMsg(killer, WM_USER, MPVOID, MPVOID);
+  ASSERT_TRUE(PumpUntil([&] {
+    TID t = tid;
+    return DosWaitThread(&t, DCWW_NOWAIT) != ERROR_THREAD_NOT_TERMINATED;  // ended
+  }));
+  EXPECT_TRUE(killed);
+  EXPECT_EQ(PmOpenModalCount(), 0);
+  EXPECT_EQ(boxResult.load(), 0u);  // the thread never returned from the box
+}
+
+MRESULT EXPENTRY Counter(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER) ++handled;
+  return WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+HWND target = 0;
+void SendThread(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  inside = true;
+  WinSendMsg(target, WM_USER, MPVOID, MPVOID);
+  afterSend = true;
+  WinDestroyMsgQueue(hmq);
+}
+
+TEST_F(WinTest, MessageOfAKilledThreadNotYetTakenIsDropped) {
+  WinRegisterClass(hab, "Counter", Counter, 0, 0);
+  target = Track(WinCreateWindow(HWND_OBJECT, "Counter", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr));
+  inside = false;
+  afterSend = false;
+  handled = 0;
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, SendThread, 0, CREATE_READY, 65536), NO_ERROR);
+  // The main thread does not pump, so the message waits untaken.
+  while (!inside.load()) std::this_thread::yield();
+  EXPECT_EQ(DosKillThread(tid), NO_ERROR);
+  TID t = tid;
+  APIRET rc = DosWaitThread(&t, DCWW_WAIT);
+  EXPECT_TRUE(rc == NO_ERROR || rc == ERROR_INVALID_THREADID);  // ended, now or before
+  Drain();
+  EXPECT_EQ(handled.load(), 0);
+  EXPECT_FALSE(afterSend.load());
+}
+
+}  // namespace
