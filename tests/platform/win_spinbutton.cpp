@@ -103,6 +103,8 @@ TEST_F(Spin, AnEmptyArrayShowsNothing) {
 // ---- The spin button as a window ----------------------------------------------------
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "win_internal.h"
@@ -124,10 +126,15 @@ TEST_F(SpinWindow, ReadOnlySpinButtonShowsItsEntryAndStepsWithTheArrows) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isReadOnly());
   EXPECT_EQ(box->findChild<QLineEdit*>()->text(), " 40");
-  box->stepUp();
+  // The arrow keys still spin a read-only field; typing does not change it.
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(box, &up);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(box, &typed);
   LONG index = -1;
-  WinSendMsg(spb, SPBM_QUERYVALUE, MPFROMP(&index), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  WinSendMsg(spb, SPBM_QUERYVALUE, MPFROMP(&index), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
   EXPECT_EQ(index, 4);
+  EXPECT_EQ(box->findChild<QLineEdit*>()->text(), " 50");
   // An index from the settings outside the array shows nothing and reads back as given.
   WinSendMsg(spb, SPBM_SETCURRENTVALUE, MPFROMLONG(6), 0);
   EXPECT_EQ(box->findChild<QLineEdit*>()->text(), "");
