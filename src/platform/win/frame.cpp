@@ -47,6 +47,8 @@ struct Registrar {
 }  // namespace
 
 LONG PmFrameBorder(const PmWindow* f) {
+  // A border colour of the frame's own is drawn by the layer, inside the frame.
+  if ((f->frameFlags & FCF_DLGBORDER) && f->presParams.count(PP_BORDERCOLOR)) return 3;
   if (HasTitle(f) && f->parent == HWND_DESKTOP) return 0;  // the window manager draws it
   if (f->frameFlags & (FCF_DLGBORDER | FCF_SIZEBORDER)) return 3;
   if (f->frameFlags & FCF_BORDER) return 1;
@@ -191,7 +193,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, PULONG pflCreateFlags, PCSZ 
       if (HACCEL accel = WinLoadAccelTable(0, hmod, idResources)) f->accel = accel;
     }
     if (clientClass && (PmIsClassAtom(clientClass) || *clientClass)) {
-      HWND client = PmCreateWindow(frame, clientClass, nullptr, styleClient, 0, 0, 0, 0, frame, HWND_BOTTOM, FID_CLIENT,
+      // The client shows with its frame, whatever style it was given.
+      HWND client = PmCreateWindow(frame, clientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0, frame, HWND_BOTTOM, FID_CLIENT,
                                    nullptr, nullptr);
       if (!client) {
         PmDestroyWindow(frame);

@@ -272,7 +272,9 @@ std::function<LONG(HWND)>& popupHook() {
 }
 
 HWND MenuFromTemplate(HWND parent, HWND owner, ULONG id, const std::vector<PmMenuTemplateItem>& items) {
-  HWND menu = PmCreateWindow(parent, WC_MENU, nullptr, 0, 0, 0, 0, 0, owner, HWND_TOP, id, nullptr, nullptr);
+  // A frame's menu bar shows with the frame; other menus show only when popped up.
+  ULONG style = id == FID_MENU ? WS_VISIBLE : 0;
+  HWND menu = PmCreateWindow(parent, WC_MENU, nullptr, style, 0, 0, 0, 0, owner, HWND_TOP, id, nullptr, nullptr);
   if (!menu) return 0;
   for (const auto& t : items) {
     MENUITEM mi{static_cast<SHORT>(MIT_END), t.style, t.attr, t.id, 0, 0};
