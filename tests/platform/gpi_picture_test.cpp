@@ -2,21 +2,12 @@
 // build/screenshots for people to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "gpi_fixture.h"
+#include "gpi_pictures.h"
 #include "gpi_strip.h"
 #include "test_env.h"
 
 namespace {
-
-std::string PictureDir() {
-  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
-  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
-  std::filesystem::create_directories(dir);
-  return std::filesystem::weakly_canonical(dir).string();
-}
 
 TEST(GpiPicture, SavesHorizontalAndVerticalStrips) {
   struct Case {
@@ -31,7 +22,7 @@ TEST(GpiPicture, SavesHorizontalAndVerticalStrips) {
     gpitest::MemoryPS ps(c.width, c.height);
     gpitest::DrawStrip(ps, "Lumivane: Open the jump list", c.vertical, 0x000080);
     EXPECT_FALSE(gpitest::FindInk(ps).empty()) << c.file;
-    std::string path = PictureDir() + "/" + c.file;
+    std::string path = gpitest::PicturePath(c.file);
     ASSERT_TRUE(PmGpiSaveBitmap(ps.hbm, path.c_str())) << path;
     EXPECT_EQ(testenv::ReadFile(path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << path;
   }

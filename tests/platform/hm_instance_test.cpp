@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gpi_pictures.h"
 #include "pmhelp.h"
 #include "pmwin.h"
 #include "test_env.h"
@@ -251,10 +252,7 @@ TEST_F(HmInstance, PictureOfTheHelpWindow) {
   }
   HWND help = Create();
   ASSERT_EQ(Display(help, 100), 0u);
-  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
-  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "help_window.png").string();
+  std::string path = gpitest::PicturePath("help_window.png");
   ASSERT_TRUE(PmHelpSaveWindowImage(help, path.c_str()));
   EXPECT_EQ(testenv::ReadFile(path).substr(0, 4), "\x89PNG");
   WinAssociateHelpInstance(0, app_);
