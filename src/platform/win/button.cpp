@@ -215,14 +215,6 @@ QWidget* CreateButton(PmWindow* w, QWidget* parent) {
   return b;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = ButtonProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateButton;
-    PmRegisterControlClass(WC_BUTTON, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_BUTTON, ButtonProc, CreateButton);
 
 }  // namespace

@@ -137,14 +137,6 @@ QWidget* CreateEntryField(PmWindow* w, QWidget* parent) {
   return e;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = EntryFieldProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateEntryField;
-    PmRegisterControlClass(WC_ENTRYFIELD, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_ENTRYFIELD, EntryFieldProc, CreateEntryField);
 
 }  // namespace

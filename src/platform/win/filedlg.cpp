@@ -10,27 +10,14 @@
 #include "window_internal.h"
 
 namespace {
-std::mutex hookMutex;
-PmFileDlgHook& hookSlot() {
-  static PmFileDlgHook hook;
-  return hook;
-}
+PmHookSlot<PmFileDlgHook> hookSlot;
 }  // namespace
 
-PmFileDlgHook PmSetFileDlgHook(PmFileDlgHook hook) {
-  std::lock_guard<std::mutex> lock(hookMutex);
-  PmFileDlgHook old = std::move(hookSlot());
-  hookSlot() = std::move(hook);
-  return old;
-}
+PmFileDlgHook PmSetFileDlgHook(PmFileDlgHook hook) { return hookSlot.Set(std::move(hook)); }
 
 HWND WinFileDlg(HWND, HWND owner, PFILEDLG fd) {
   if (!fd) return 0;
-  PmFileDlgHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    hook = hookSlot();
-  }
+  PmFileDlgHook hook = hookSlot.Get();
   if (hook) return hook(fd) ? HWND_DESKTOP : 0;
   // The dialog has no window of the layer; a nonzero result says it ran.
   bool ran = PmRunOnMainThread([&] {

@@ -25,24 +25,12 @@ MRESULT EXPENTRY TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return r;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass frame;
-    frame.proc = PmFrameProc;
-    frame.style = CS_FRAME;
-    frame.cbWindowData = 8;
-    PmRegisterControlClass(WC_FRAME, std::move(frame));
-    PmClass title;
-    title.proc = TitleBarProc;
-    title.cbWindowData = 8;
-    title.createWidget = [](PmWindow*, QWidget* parent) -> QWidget* {
-      auto* w = new QWidget(parent);
-      w->hide();
-      return w;
-    };
-    PmRegisterControlClass(WC_TITLEBAR, std::move(title));
-  }
-} registrar;
+const PmControlRegistration frameRegistration(WC_FRAME, PmFrameProc, nullptr, CS_FRAME);
+const PmControlRegistration titleRegistration(WC_TITLEBAR, TitleBarProc, [](PmWindow*, QWidget* parent) -> QWidget* {
+  auto* w = new QWidget(parent);
+  w->hide();
+  return w;
+});
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frame_internal.h"
+#include "control_internal.h"
 #include "menu_internal.h"
 #include "pmres.h"
 #include "pmwidget.h"
@@ -62,12 +63,12 @@ void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
       continue;
     }
     if ((item.style & MIS_SUBMENU) && item.submenu) {
-      QMenu* sub = qm->addMenu(PmMenuLabel(item.text));
+      QMenu* sub = qm->addMenu(PmMnemonicLabel(item.text));
       sub->setEnabled(!(item.attr & MIA_DISABLED));
       FillQMenu(sub, item.submenu, owner);
       continue;
     }
-    QAction* a = qm->addAction(PmMenuLabel(item.text));
+    QAction* a = qm->addAction(PmMnemonicLabel(item.text));
     a->setEnabled(!(item.attr & MIA_DISABLED));
     if (item.attr & MIA_CHECKED) {
       a->setCheckable(true);
@@ -92,11 +93,11 @@ void Refresh(HWND menu) {
     for (const Item& item : s->items) {
       if (item.style & MIS_SEPARATOR) continue;
       if ((item.style & MIS_SUBMENU) && item.submenu) {
-        QMenu* sub = bar->addMenu(PmMenuLabel(item.text));
+        QMenu* sub = bar->addMenu(PmMnemonicLabel(item.text));
         sub->setEnabled(!(item.attr & MIA_DISABLED));
         FillQMenu(sub, item.submenu, owner);
       } else {
-        QAction* a = bar->addAction(PmMenuLabel(item.text));
+        QAction* a = bar->addAction(PmMnemonicLabel(item.text));
         USHORT id = item.id;
         QObject::connect(a, &QAction::triggered, a, [owner, id] {
           WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -250,26 +251,14 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = MenuProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = [](PmWindow* w, QWidget* parent) -> QWidget* {
-      if (w->id == FID_MENU && parent) return new QMenuBar(parent);
-      auto* placeholder = new QWidget(parent);
-      placeholder->hide();
-      return placeholder;
-    };
-    PmRegisterControlClass(WC_MENU, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_MENU, MenuProc, [](PmWindow* w, QWidget* parent) -> QWidget* {
+  if (w->id == FID_MENU && parent) return new QMenuBar(parent);
+  auto* placeholder = new QWidget(parent);
+  placeholder->hide();
+  return placeholder;
+});
 
-std::mutex hookMutex;
-std::function<LONG(HWND)>& popupHook() {
-  static std::function<LONG(HWND)> hook;
-  return hook;
-}
+PmHookSlot<PmPopupMenuHook> popupHook;
 
 HWND MenuFromTemplate(HWND parent, HWND owner, ULONG id, const std::vector<PmMenuTemplateItem>& items) {
   // A frame's menu bar shows with the frame; other menus show only when popped up.
@@ -288,14 +277,6 @@ HWND MenuFromTemplate(HWND parent, HWND owner, ULONG id, const std::vector<PmMen
 }
 
 }  // namespace
-
-QString PmMenuLabel(const std::string& text) {
-  QString s = PmTextToQString(text);
-  s.replace("&", "&&");
-  int tilde = static_cast<int>(s.indexOf('~'));
-  if (tilde >= 0) s.replace(tilde, 1, "&");
-  return s;
-}
 
 QMenu* PmBuildQMenu(HWND menu, HWND owner, QWidget* parent) {
   auto* qm = new QMenu(parent);
@@ -324,22 +305,12 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   });
 }
 
-using PmPopupMenuHook = std::function<LONG(HWND menu)>;
-PmPopupMenuHook PmSetPopupMenuHook(PmPopupMenuHook hook) {
-  std::lock_guard<std::mutex> lock(hookMutex);
-  PmPopupMenuHook old = std::move(popupHook());
-  popupHook() = std::move(hook);
-  return old;
-}
+PmPopupMenuHook PmSetPopupMenuHook(PmPopupMenuHook hook) { return popupHook.Set(std::move(hook)); }
 
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULONG fs) {
   return PmOnMain([&]() -> BOOL {
     if (!State(menu)) return FALSE;
-    PmPopupMenuHook hook;
-    {
-      std::lock_guard<std::mutex> lock(hookMutex);
-      hook = popupHook();
-    }
+    PmPopupMenuHook hook = popupHook.Get();
     if (hook) {
       LONG id = hook(menu);
       if (id > 0) {

@@ -10,5 +10,3 @@ HWND PmCreateSystemMenu(HWND frame);
 // Builds a Qt menu showing a menu window's items (submenus included); choosing an
 // item posts WM_COMMAND (WM_SYSCOMMAND for MIS_SYSCOMMAND items) to `owner`.
 QMenu* PmBuildQMenu(HWND menu, HWND owner, QWidget* parent);
-// The label of a menu text in Qt's form: "~" marks the mnemonic.
-QString PmMenuLabel(const std::string& text);

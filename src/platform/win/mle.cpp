@@ -122,14 +122,6 @@ QWidget* CreateMle(PmWindow* w, QWidget* parent) {
   return e;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = MleProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateMle;
-    PmRegisterControlClass(WC_MLE, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_MLE, MleProc, CreateMle);
 
 }  // namespace

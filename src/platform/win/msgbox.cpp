@@ -14,11 +14,7 @@
 
 namespace {
 
-std::mutex hookMutex;
-PmMessageBoxHook& hookSlot() {
-  static PmMessageBoxHook hook;
-  return hook;
-}
+PmHookSlot<PmMessageBoxHook> hookSlot;
 
 struct ButtonSpec {
   QMessageBox::StandardButton button;
@@ -84,12 +80,7 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
 
 }  // namespace
 
-PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook) {
-  std::lock_guard<std::mutex> lock(hookMutex);
-  PmMessageBoxHook old = std::move(hookSlot());
-  hookSlot() = std::move(hook);
-  return old;
-}
+PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook) { return hookSlot.Set(std::move(hook)); }
 
 BOOL PmSaveMessageBoxImage(HWND owner, PCSZ text, PCSZ caption, ULONG style, PCSZ path) {
   if (!path) return FALSE;
@@ -107,11 +98,7 @@ BOOL PmSaveMessageBoxImage(HWND owner, PCSZ text, PCSZ caption, ULONG style, PCS
 }
 
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {
-  PmMessageBoxHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    hook = hookSlot();
-  }
+  PmMessageBoxHook hook = hookSlot.Get();
   if (hook) return hook(PmMessageBoxCall{parent, owner, text, caption, id, style});
   ULONG result = MBID_ERROR;
   if (!PmRunOnMainThread([&] { result = ShowBox(owner, text, caption, style); })) return MBID_ERROR;

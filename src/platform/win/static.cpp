@@ -118,14 +118,6 @@ QWidget* CreateStatic(PmWindow* w, QWidget* parent) {
   }
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = StaticProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateStatic;
-    PmRegisterControlClass(WC_STATIC, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_STATIC, StaticProc, CreateStatic);
 
 }  // namespace

@@ -14,11 +14,7 @@
 
 namespace {
 
-std::mutex hookMutex;
-PmTrackRectHook& hookSlot() {
-  static PmTrackRectHook hook;
-  return hook;
-}
+PmHookSlot<PmTrackRectHook> hookSlot;
 
 class Tracker : public QObject {
  public:
@@ -137,20 +133,11 @@ class Tracker : public QObject {
 
 }  // namespace
 
-PmTrackRectHook PmSetTrackRectHook(PmTrackRectHook hook) {
-  std::lock_guard<std::mutex> lock(hookMutex);
-  PmTrackRectHook old = std::move(hookSlot());
-  hookSlot() = std::move(hook);
-  return old;
-}
+PmTrackRectHook PmSetTrackRectHook(PmTrackRectHook hook) { return hookSlot.Set(std::move(hook)); }
 
 BOOL WinTrackRect(HWND hwnd, HPS, PTRACKINFO ti) {
   if (!ti) return FALSE;
-  PmTrackRectHook hook;
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    hook = hookSlot();
-  }
+  PmTrackRectHook hook = hookSlot.Get();
   if (hook) return hook(hwnd, ti);
   return PmOnMain([&]() -> BOOL {
     Tracker tracker(hwnd, ti);

@@ -113,6 +113,11 @@ struct PmClass {
 // text name ("#3"). Each control class is its own file and registers itself.
 void PmRegisterControlClass(PCSZ publicName, PmClass cls);
 const PmClass* PmFindClass(PCSZ name);
+// Registers a control class at load time: `static PmControlRegistration r(WC_X, Proc, Create);`
+struct PmControlRegistration {
+  PmControlRegistration(PCSZ publicName, PFNWP proc,
+                        std::function<QWidget*(PmWindow* w, QWidget* parentWidget)> createWidget, ULONG style = 0);
+};
 
 // The live window of a handle, or 0 (main thread only).
 PmWindow* PmWindowFromHwnd(HWND hwnd);

@@ -111,6 +111,16 @@ void PmRegisterControlClass(PCSZ publicName, PmClass cls) {
   classes()[key] = std::make_unique<PmClass>(std::move(cls));
 }
 
+PmControlRegistration::PmControlRegistration(PCSZ publicName, PFNWP proc,
+                                             std::function<QWidget*(PmWindow*, QWidget*)> createWidget, ULONG style) {
+  PmClass cls;
+  cls.proc = proc;
+  cls.style = style;
+  cls.cbWindowData = 8;  // the user word (QWL_USER) of every control
+  cls.createWidget = std::move(createWidget);
+  PmRegisterControlClass(publicName, std::move(cls));
+}
+
 const PmClass* PmFindClass(PCSZ name) {
   auto it = classes().find(PmClassKey(name));
   return it == classes().end() ? nullptr : it->second.get();

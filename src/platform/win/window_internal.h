@@ -1,6 +1,7 @@
 // Window table and helpers shared by the files of the window family (internal).
 #pragma once
 
+#include <mutex>
 #include <type_traits>
 
 #include "win_internal.h"
@@ -50,3 +51,23 @@ std::vector<HWND> PmChildren(HWND hwnd);
 
 // Text of a window as the model keeps it (no messages).
 void PmSetModelText(PmWindow* w, const std::string& text);
+
+// A test hook that answers instead of a real box, menu or dialog (any thread).
+template <class Hook>
+class PmHookSlot {
+ public:
+  Hook Set(Hook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Hook old = std::move(hook_);
+    hook_ = std::move(hook);
+    return old;
+  }
+  Hook Get() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hook_;
+  }
+
+ private:
+  std::mutex mutex_;
+  Hook hook_;
+};
