@@ -107,6 +107,58 @@ TEST_F(WinTest, IconFilesAndBrokenOnes) {
   EXPECT_TRUE(WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)));
 }
 
+// An icon file with a 16 x 16 blue image and a 40 x 40 red one (32-bit images).
+std::string TwoSizeIcon() {
+  auto le16 = [](std::string& s, unsigned v) { s += char(v & 0xFF); s += char(v >> 8); };
+  auto le32 = [&](std::string& s, unsigned v) { le16(s, v & 0xFFFF); le16(s, v >> 16); };
+  auto image = [&](unsigned size, unsigned bgra) {
+    std::string b;
+    le32(b, 40); le32(b, size); le32(b, size * 2); le16(b, 1); le16(b, 32);
+    le32(b, 0); le32(b, 0); le32(b, 0); le32(b, 0); le32(b, 0); le32(b, 0);
+    for (unsigned i = 0; i < size * size; ++i) le32(b, bgra);
+    unsigned maskRow = ((size + 31) / 32) * 4;
+    b.append(maskRow * size, '\0');
+    return b;
+  };
+  std::string small = image(16, 0xFF0000FFu), large = image(40, 0xFFFF0000u);
+  std::string out;
+  le16(out, 0); le16(out, 1); le16(out, 2);
+  unsigned offset = 6 + 2 * 16;
+  for (auto [size, data] : {std::pair<unsigned, std::string*>{16, &small}, {40, &large}}) {
+    out += char(size); out += char(size); out += char(0); out += char(0);
+    le16(out, 1); le16(out, 32); le32(out, static_cast<unsigned>(data->size())); le32(out, offset);
+    offset += static_cast<unsigned>(data->size());
+  }
+  return out + small + large;
+}
+
+TEST_F(WinTest, IconFileTakesTheSizeNearestToThirtyTwo) {
+  testenv::WriteFile(temp.file("two.ico"), TwoSizeIcon());
+  HPOINTER icon = WinLoadFileIcon(temp.file("two.ico").c_str(), FALSE);
+  ASSERT_NE(icon, 0u);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, 0);
+  SIZEL size{0, 0};
+  HPS hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIA_ASSOC);
+  BITMAPINFOHEADER2 bmi{};
+  bmi.cbFix = sizeof(bmi);
+  bmi.cx = 64;
+  bmi.cy = 64;
+  bmi.cPlanes = 1;
+  bmi.cBitCount = 24;
+  HBITMAP bmp = GpiCreateBitmap(hps, &bmi, 0, nullptr, nullptr);
+  GpiSetBitmap(hps, bmp);
+  RECTL all{0, 0, 64, 64};
+  WinFillRect(hps, &all, CLR_DARKGREEN);
+  EXPECT_TRUE(WinDrawPointer(hps, 0, 0, icon, DP_NORMAL));
+  POINTL inside{30, 30}, outside{50, 50};
+  EXPECT_EQ(GpiQueryPel(hps, &inside), CLR_RED);  // the 40 x 40 image
+  EXPECT_EQ(GpiQueryPel(hps, &outside), CLR_DARKGREEN);
+  GpiSetBitmap(hps, 0);
+  GpiDeleteBitmap(bmp);
+  GpiDestroyPS(hps);
+  DevCloseDC(hdc);
+}
+
 TEST_F(WinTest, ClipboardTextRoundTrip) {
   const char* url = "http://example.org/p\xe4ge";
   ASSERT_TRUE(WinOpenClipbrd(hab));

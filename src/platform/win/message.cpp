@@ -185,9 +185,15 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CHAR:
     case WM_HELP: {
-      // Keys and help requests a window does not take go up to its owner.
+      // Keys and help requests a window does not take go up to its owner (an
+      // owner chain that loops ends after a few steps).
+      static thread_local int depth = 0;
       HWND up = w->owner ? w->owner : (w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT ? w->parent : 0);
-      return up ? PmCallWindowProc(up, msg, mp1, mp2) : 0;
+      if (!up || depth > 16) return 0;
+      ++depth;
+      MRESULT r = PmCallWindowProc(up, msg, mp1, mp2);
+      --depth;
+      return r;
     }
     case WM_CONTROLPOINTER:
       return MRFROMLONG(LONGFROMMP(mp2));

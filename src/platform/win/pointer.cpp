@@ -1,6 +1,7 @@
 // Pointers and icons: built-in system pointers, images of the resources, icon
 // files read through Qt's image readers, the mouse pointer's position and shape.
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QFile>
 #include <QIcon>
@@ -41,11 +42,22 @@ HPOINTER Add(Pointer p) {
   return h;
 }
 
+// An icon file may hold several sizes: the one nearest to 32 x 32 is taken.
 QPixmap LoadImageBytes(const QByteArray& bytes) {
-  QImage img;
-  if (!img.loadFromData(bytes)) return {};
-  // Icons with several sizes: Qt reads the first; take a 32 x 32 one for icons.
-  return QPixmap::fromImage(img);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QImage best;
+  int count = std::max(1, reader.imageCount());
+  for (int i = 0; i < count && i < 64; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    QImage img = reader.read();
+    if (img.isNull()) continue;
+    auto distance = [](const QImage& m) { return std::abs(m.width() - 32) + std::abs(m.height() - 32); };
+    if (best.isNull() || distance(img) < distance(best)) best = img;
+  }
+  return best.isNull() ? QPixmap() : QPixmap::fromImage(best);
 }
 
 QPixmap StyleIcon(QStyle::StandardPixmap sp) { return QApplication::style()->standardIcon(sp).pixmap(32, 32); }
