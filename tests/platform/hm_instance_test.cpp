@@ -188,6 +188,19 @@ TEST_F(HmInstance, HelpInAnAssociatedWindowFollowsTheHelpTable) {
   WinDestroyHelpInstance(help);
 }
 
+TEST_F(HmInstance, HelpWindowComesBackAfterItsOwnerIsGone) {
+  HWND help = Create();
+  ASSERT_EQ(Display(help, 200), 0u);
+  WinDestroyWindow(app_);
+  QMSG qmsg;
+  WinPeekMsg(hab_, &qmsg, 0, 0, 0, PM_NOREMOVE);  // the window's widgets go, the help window with them
+  EXPECT_EQ(WinQueryHelpInstance(app_), 0u) << "the association ends with the window";
+  app_ = WinCreateWindow(HWND_DESKTOP, "HmTestApp", "", 0, 0, 0, 200, 100, 0, HWND_TOP, 150, nullptr, nullptr);
+  EXPECT_EQ(Display(help, 300), 0u);
+  EXPECT_EQ(PmHelpQueryShown(help), 300);
+  WinDestroyHelpInstance(help);
+}
+
 TEST_F(HmInstance, CreationFailsWithTheReasonForBadLibrariesAndTables) {
   testenv::WriteFile(dir_.file("broken.hlp"), "HELP-LIBRARY 1\n= 100 A\nSee [555].\n");
   testenv::WriteFile(dir_.file("notahelp.hlp"), "\x7f" "ELF\x02\x01\x01");

@@ -114,7 +114,8 @@ void ReportError(Instance& instance, ULONG code) {
 }
 
 HelpWindow& WindowOf(Instance& instance) {
-  if (!instance.window) {
+  // Made when first needed, and again when it went with an owner that was destroyed.
+  if (!instance.window || !instance.window->Alive()) {
     instance.window = std::make_unique<HelpWindow>(instance.library, instance.title, instance.showPanelIds);
     if (!instance.associated.empty()) {
       if (QWidget* owner = PmWidgetFromHwnd(instance.associated.front())) instance.window->SetOwner(owner);

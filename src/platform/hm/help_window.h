@@ -38,6 +38,8 @@ class HelpWindow {
   bool SaveImage(const QString& path);
   // Places the window over the owner's window, which keeps it on top.
   void SetOwner(QWidget* owner);
+  // False once the window went with its owner's window.
+  bool Alive() const { return !window_.isNull(); }
 
  private:
   void Show(LONG what, bool remember);
