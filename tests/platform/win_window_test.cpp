@@ -116,6 +116,12 @@ TEST_F(WinTest, RelationsFollowTheZOrder) {
   EXPECT_EQ(WinQueryWindow(parent, QW_TOP), c);
   WinSetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
   EXPECT_EQ(WinQueryWindow(parent, QW_BOTTOM), c);
+  // Top-level windows keep a z-order too: the desktop's children, topmost first.
+  WinSetWindowPos(parent, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), parent);
+  WinSetWindowPos(owner, 0, 0, 0, 0, 0, SWP_ACTIVATE);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), owner);
+  EXPECT_EQ(WinQueryWindow(owner, QW_NEXT), parent);
   // The owner's destruction leaves the owned window without an owner.
   WinDestroyWindow(owner);
   EXPECT_EQ(WinQueryWindow(a, QW_OWNER), 0u);

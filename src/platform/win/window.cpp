@@ -46,12 +46,18 @@ HWND AllocateHwnd() {
   }
 }
 
-std::vector<HWND>* SiblingList(HWND parent) {
+}  // namespace
+
+std::vector<HWND>* PmSiblingList(HWND parent) {
   if (parent == HWND_DESKTOP) return &topLevels();
   if (parent == HWND_OBJECT) return &objectWindows();
   PmWindow* p = PmWindowFromHwnd(parent);
   return p ? &p->children : nullptr;
 }
+
+namespace {
+
+std::vector<HWND>* SiblingList(HWND parent) { return PmSiblingList(parent); }
 
 void Unlink(PmWindow* w) {
   if (auto* list = SiblingList(w->parent)) std::erase(*list, w->hwnd);

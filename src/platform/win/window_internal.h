@@ -46,6 +46,9 @@ bool PmIsFrame(const PmWindow* w);
 LONG PmParentHeight(const PmWindow* w);
 // Every live window, for walks (main thread).
 std::vector<HWND> PmAllWindows();
+// The z-ordered list that holds the children of parent (HWND_DESKTOP: top-level
+// windows; HWND_OBJECT: object windows), or 0.
+std::vector<HWND>* PmSiblingList(HWND parent);
 // Children of hwnd in z-order, top first (HWND_DESKTOP: the top-level windows).
 std::vector<HWND> PmChildren(HWND hwnd);
 

@@ -83,20 +83,8 @@ void PmSyncZOrder(HWND parent) {
 namespace {
 
 void MoveInZOrder(PmWindow* w, HWND behind) {
-  std::vector<HWND>* list = nullptr;
-  static std::vector<HWND> none;
-  if (PmWindow* p = PmWindowFromHwnd(w->parent)) list = &p->children;
-  if (!list) {
-    // Top-level windows: the window manager keeps their order; the model follows.
-    if (w->widget && w->widget->isWindow()) {
-      if (behind == HWND_BOTTOM) {
-        w->widget->lower();
-      } else {
-        w->widget->raise();
-      }
-    }
-    return;
-  }
+  std::vector<HWND>* list = PmSiblingList(w->parent);
+  if (!list) return;
   std::erase(*list, w->hwnd);
   if (behind == HWND_BOTTOM) {
     list->push_back(w->hwnd);
@@ -107,6 +95,15 @@ void MoveInZOrder(PmWindow* w, HWND behind) {
     } else {
       list->insert(it + 1, w->hwnd);
     }
+  }
+  if (w->widget && w->widget->isWindow()) {
+    // Top-level windows: the window manager keeps their order; it is asked to.
+    if (behind == HWND_BOTTOM) {
+      w->widget->lower();
+    } else {
+      w->widget->raise();
+    }
+    return;
   }
   PmSyncZOrder(w->parent);
 }
@@ -185,6 +182,8 @@ bool SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) 
   }
   w = PmWindowFromHwnd(hwnd);
   if (w && (fl & SWP_ACTIVATE) && w->widget) {
+    if (!(fl & SWP_ZORDER)) MoveInZOrder(w, HWND_TOP);
+    PmSetModelActive(hwnd);
     w->widget->raise();
     w->widget->activateWindow();
   }
