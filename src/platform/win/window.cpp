@@ -80,6 +80,19 @@ void LinkBehind(PmWindow* w, HWND behind) {
 
 PmForeignWindows* foreignWindows = nullptr;
 
+// The widget that shows a window. Object windows, and windows under them, have
+// none: nothing shows them.
+void CreateWidgetFor(PmWindow* w) {
+  HWND parent = w->parent;
+  if (w->widget || !(parent == HWND_DESKTOP || (parent != HWND_OBJECT && PmWidgetFromHwnd(parent)))) return;
+  QWidget* parentWidget = parent == HWND_DESKTOP ? nullptr : PmWidgetFromHwnd(parent);
+  QWidget* widget = w->cls->createWidget ? w->cls->createWidget(w, parentWidget) : nullptr;
+  if (!widget) widget = new PmWidget(w->hwnd, parentWidget);
+  w->widget = widget;
+  PmAttachWidget(w->hwnd, widget);
+  PmSyncGeometry(w);
+}
+
 }  // namespace
 
 void PmUnsupported(const char* what, const char* file, int line) {
@@ -234,14 +247,7 @@ HWND PmCreateWindow(HWND parent, PCSZ clsName, PCSZ text, ULONG style, LONG x, L
   PmMarkLive(w->hwnd, true);
   LinkBehind(w, behind == 0 ? HWND_TOP : behind);
 
-  if (parent != HWND_OBJECT) {
-    QWidget* parentWidget = parent == HWND_DESKTOP ? nullptr : PmWidgetFromHwnd(parent);
-    QWidget* widget = cls->createWidget ? cls->createWidget(w, parentWidget) : nullptr;
-    if (!widget) widget = new PmWidget(w->hwnd, parentWidget);
-    w->widget = widget;
-    PmAttachWidget(w->hwnd, widget);
-    PmSyncGeometry(w);
-  }
+  CreateWidgetFor(w);
 
   CREATESTRUCT cs{presParams, ctlData, id, behind, owner, cy, cx, y, x, style, text, clsName, parent};
   HWND hwnd = w->hwnd;
@@ -490,12 +496,14 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
     Unlink(w);
     w->parent = newParent;
     LinkBehind(w, HWND_TOP);
+    bool visible = (w->style & WS_VISIBLE) != 0;
     if (w->widget) {
-      bool visible = (w->style & WS_VISIBLE) != 0;
       w->widget->setParent(newParent == HWND_DESKTOP || newParent == HWND_OBJECT ? nullptr : PmWidgetFromHwnd(newParent));
       PmSyncGeometry(w);
-      w->widget->setVisible(visible);
+    } else {
+      CreateWidgetFor(w);
     }
+    if (w->widget) w->widget->setVisible(visible && newParent != HWND_OBJECT);
     return TRUE;
   });
 }
