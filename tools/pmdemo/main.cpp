@@ -1,12 +1,13 @@
 // pmdemo: a frame with a menu bar, a dialog with each control the program uses, a
 // product information dialog, a popup menu and a message box.
 //   pmdemo              runs the demo
-//   pmdemo --shots DIR  saves frame.png, dialog.png, product.png, popup.png and
-//                       msgbox.png into DIR and ends
+//   pmdemo --shots DIR  saves frame.png, dialog.png, product.png, popup.png,
+//                       msgbox.png, container.png and notebook.png into DIR and ends
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "demo_container.h"
 #include "pmgpi.h"
 #include "pmres.h"
 #include "pmwin.h"
@@ -211,6 +212,12 @@ int SaveShots(HAB hab, const std::string& dir) {
   save(PmSaveMessageBoxImage(client, "Create a Lumivane folder from the items found in your quick list?", "",
                              MB_OKCANCEL | MB_QUERY, (dir + "/msgbox.png").c_str()),
        "msgbox.png");
+  HWND list = DemoOpenContainerWindow(hab);
+  save(list && PmSaveWindowImage(list, (dir + "/container.png").c_str()), "container.png");
+  HWND book = DemoOpenNotebookWindow(hab);
+  save(book && PmSaveWindowImage(book, (dir + "/notebook.png").c_str()), "notebook.png");
+  if (list) WinDestroyWindow(list);
+  if (book) WinDestroyWindow(book);
   WinDestroyWindow(frame);
   return failures ? 1 : 0;
 }
@@ -228,6 +235,8 @@ int main(int argc, char** argv) {
     HWND client = 0;
     HWND frame = CreateMainFrame(hab, &client);
     if (!frame) return 1;
+    DemoOpenContainerWindow(hab);
+    DemoOpenNotebookWindow(hab);
     QMSG q;
     while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
     WinDestroyWindow(frame);
