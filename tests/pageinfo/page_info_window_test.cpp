@@ -179,6 +179,7 @@ TEST_F(PageInfoWindowTest, ClosingStopsTheRequestAndKeepsTheDetailsSetting) {
   const HWND dialog = OpenPageInfoWindow(HWND_DESKTOP, &slot);
   ASSERT_NE(dialog, 0u);
   ClickDetails(false);
+  WinSetWindowPos(dialog, HWND_TOP, 37, 41, 0, 0, SWP_MOVE);
   NewPage(Address(silent, "/slow"));
   ASSERT_TRUE(Pump([&] { return silent.accepted() == 1; }));
   // Esc gives command 158, which closes the window.
@@ -194,9 +195,11 @@ TEST_F(PageInfoWindowTest, ClosingStopsTheRequestAndKeepsTheDetailsSetting) {
   PrfCloseProfile(ini);
   EXPECT_STREQ(detail, "0");
 
-  // Opened again, the window starts without details.
+  // Opened again, the window starts without details where it was.
   ASSERT_NE(OpenPageInfoWindow(HWND_DESKTOP, &slot), 0u);
   EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(slot, kPageInfoHeaders)));
+  EXPECT_EQ(Pos(slot).x, 37);
+  EXPECT_EQ(Pos(slot).y, 41);
 }
 
 }  // namespace
