@@ -99,6 +99,12 @@ TEST(NetSocket, FailuresReturnMinusOneWithTheError) {
   for (int i = 0; i < 64 && rc >= 0; ++i) rc = pmnet::send(s, block.data(), static_cast<int>(block.size()), 0);
   EXPECT_EQ(rc, -1);
   EXPECT_EQ(pmnet::sock_errno() == EPIPE || pmnet::sock_errno() == ECONNRESET, true) << pmnet::sock_errno();
+  // Nor does a plain write that another library makes on the socket (TLS does).
+  ASSERT_EQ(pmnet::sock_init(), 0);
+  ssize_t written = 0;
+  for (int i = 0; i < 64 && written >= 0; ++i) written = ::write(s, block.data(), block.size());
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(errno, EPIPE);
   pmnet::soclose(s);
 }
 

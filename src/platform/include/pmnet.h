@@ -16,7 +16,8 @@
 
 namespace pmnet {
 
-// Prepares the socket library; 0 on success.
+// Prepares the socket library; 0 on success. From then on a write to a connection
+// that the peer has closed fails instead of ending the program (SIGPIPE ignored).
 int sock_init();
 // The error of the calling thread's last failed socket call (an errno value).
 int sock_errno();

@@ -2,10 +2,12 @@
 // kill-aware poll, so that DosKillThread and time-outs end them.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 #include "pmnet.h"
@@ -36,7 +38,22 @@ int WaitReady(int s, short events) {
 
 }  // namespace
 
-int sock_init() { return 0; }
+int sock_init() {
+  // On OS/2 a write to a connection the peer has closed fails with an error. The
+  // layer's own sends ask for that per call; writes made through other libraries
+  // on a socket of ours (TLS) must not end the program with SIGPIPE either.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGPIPE, &ignore, nullptr);
+    }
+  });
+  return 0;
+}
 
 int sock_errno() { return lastError; }
 
