@@ -27,26 +27,24 @@ TEST(GpiBitmap, TakesBothHeaderFormsAndRefusesBadOnes) {
     ULONG cbFix;
     LONG cx, cy;
     USHORT planes, bits;
-    ULONG options;
     bool created;
   } cases[] = {
-      {"long header", sizeof(BITMAPINFOHEADER2), 7, 3, 1, 24, 0, true},
-      {"long header, first fields only", 16, 7, 3, 1, 32, 0, true},
-      {"short header", sizeof(BITMAPINFOHEADER), 7, 3, 1, 24, 0, true},
-      {"short header with a size of -1", sizeof(BITMAPINFOHEADER), -1, -1, 1, 24, 0, false},
-      {"zero width", sizeof(BITMAPINFOHEADER2), 0, 3, 1, 24, 0, false},
-      {"negative height", sizeof(BITMAPINFOHEADER2), 7, -3, 1, 24, 0, false},
-      {"two planes", sizeof(BITMAPINFOHEADER2), 7, 3, 2, 24, 0, false},
-      {"three bits per pel", sizeof(BITMAPINFOHEADER2), 7, 3, 1, 3, 0, false},
-      {"header size 8", 8, 7, 3, 1, 24, 0, false},
-      {"initial bits", sizeof(BITMAPINFOHEADER2), 7, 3, 1, 24, CBM_INIT, false},
-      {"huge", sizeof(BITMAPINFOHEADER2), 100000, 100000, 1, 24, 0, false},
+      {"long header", sizeof(BITMAPINFOHEADER2), 7, 3, 1, 24, true},
+      {"long header, first fields only", 16, 7, 3, 1, 32, true},
+      {"short header", sizeof(BITMAPINFOHEADER), 7, 3, 1, 24, true},
+      {"short header with a size of -1", sizeof(BITMAPINFOHEADER), -1, -1, 1, 24, false},
+      {"zero width", sizeof(BITMAPINFOHEADER2), 0, 3, 1, 24, false},
+      {"negative height", sizeof(BITMAPINFOHEADER2), 7, -3, 1, 24, false},
+      {"two planes", sizeof(BITMAPINFOHEADER2), 7, 3, 2, 24, false},
+      {"three bits per pel", sizeof(BITMAPINFOHEADER2), 7, 3, 1, 3, false},
+      {"header size 8", 8, 7, 3, 1, 24, false},
+      {"huge", sizeof(BITMAPINFOHEADER2), 100000, 100000, 1, 24, false},
   };
   for (const Case& c : cases) {
     HBITMAP hbm = 0;
     if (c.cbFix == sizeof(BITMAPINFOHEADER)) {
       BITMAPINFOHEADER header{c.cbFix, static_cast<USHORT>(c.cx), static_cast<USHORT>(c.cy), c.planes, c.bits};
-      hbm = GpiCreateBitmap(ps.hps, reinterpret_cast<PBITMAPINFOHEADER2>(&header), c.options, nullptr, nullptr);
+      hbm = GpiCreateBitmap(ps.hps, reinterpret_cast<PBITMAPINFOHEADER2>(&header), 0, nullptr, nullptr);
     } else {
       BITMAPINFOHEADER2 header{};
       header.cbFix = c.cbFix;
@@ -54,7 +52,7 @@ TEST(GpiBitmap, TakesBothHeaderFormsAndRefusesBadOnes) {
       header.cy = static_cast<ULONG>(c.cy);
       header.cPlanes = c.planes;
       header.cBitCount = c.bits;
-      hbm = GpiCreateBitmap(ps.hps, &header, c.options, nullptr, nullptr);
+      hbm = GpiCreateBitmap(ps.hps, &header, 0, nullptr, nullptr);
     }
     EXPECT_EQ(hbm != 0, c.created) << c.name;
     if (!hbm) continue;
@@ -136,7 +134,6 @@ TEST(GpiBitmap, RefusesBlitsItCannotDo) {
   MemoryPS target(4, 4);
   POINTL points[4] = {{0, 0}, {4, 4}, {0, 0}, {4, 4}};
   EXPECT_EQ(GpiBitBlt(target.hps, source.hps, 2, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);
-  EXPECT_EQ(GpiBitBlt(target.hps, source.hps, 4, points, ROP_DSTINVERT, BBO_OR), GPI_ERROR);
   EXPECT_EQ(GpiBitBlt(target.hps, 0, 4, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);
   GpiSetBitmap(source.hps, 0);
   EXPECT_EQ(GpiBitBlt(target.hps, source.hps, 4, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR) << "no source bitmap";

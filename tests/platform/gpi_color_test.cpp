@@ -71,7 +71,6 @@ TEST(GpiColor, RgbTableStaysAcrossAttributeResetAndGoesWithReset) {
   EXPECT_EQ(rgb, 0x000080u);
   ASSERT_TRUE(GpiCreateLogColorTable(ps.hps, LCOL_RESET, LCOLF_DEFAULT, 0, 0, nullptr));
   EXPECT_FALSE(PmGpiQueryRgb(ps.hps, 0x000080, &rgb)) << "back to indexes";
-  EXPECT_FALSE(GpiCreateLogColorTable(ps.hps, 0, LCOLF_CONSECRGB, 0, 1, nullptr));
 }
 
 }  // namespace

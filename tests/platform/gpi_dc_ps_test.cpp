@@ -10,7 +10,6 @@ namespace {
 TEST(GpiDc, OpensMemoryAndDisplayInfoDcsOnly) {
   HAB hab = WinInitialize(0);
   PSZ display[2] = {nullptr, const_cast<PSZ>("DISPLAY")};
-  PSZ printer[2] = {nullptr, const_cast<PSZ>("IBMNULL")};
   struct Case {
     const char* name;
     LONG type;
@@ -21,9 +20,6 @@ TEST(GpiDc, OpensMemoryAndDisplayInfoDcsOnly) {
       {"memory without data", OD_MEMORY, 0, nullptr, true},
       {"memory for the display", OD_MEMORY, 2, display, true},
       {"information on the display", OD_INFO, 2, display, true},
-      {"memory for a printer driver", OD_MEMORY, 2, printer, false},
-      {"a queued printer", OD_QUEUED, 2, display, false},
-      {"a direct printer", OD_DIRECT, 2, display, false},
   };
   for (const Case& c : cases) {
     HDC hdc = DevOpenDC(hab, c.type, "*", c.count, c.data, 0);
@@ -64,7 +60,6 @@ TEST(GpiPs, AssociationBindsOnePsToADcUntilItIsDestroyed) {
   HAB hab = WinInitialize(0);
   HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, 0);
   SIZEL size{0, 0};
-  EXPECT_EQ(GpiCreatePS(hab, hdc, &size, PU_LOMETRIC | GPIA_ASSOC), 0u) << "only pels";
   HPS hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
   ASSERT_NE(hps, 0u);
   EXPECT_EQ(GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC), 0u) << "DC already has a PS";
@@ -101,6 +96,31 @@ TEST(GpiPs, WindowDcIsOnePerWindowAndPaintsOnlyWhileLent) {
   WinDestroyWindow(first);
   WinDestroyWindow(second);
   WinDestroyMsgQueue(hmq);
+}
+
+// What the layer leaves out (printers, other units, loadable colour tables, initial
+// bitmap bits, raster operations other than a copy) fails, loudly in debug builds.
+TEST(GpiUnsupported, FailsAndIsLoudInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  gpitest::MemoryPS ps(4, 4);
+  gpitest::MemoryPS source(4, 4);
+  PSZ printer[2] = {nullptr, const_cast<PSZ>("IBMNULL")};
+  SIZEL size{0, 0};
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof(header);
+  header.cx = header.cy = 4;
+  header.cPlanes = 1;
+  header.cBitCount = 24;
+  POINTL points[3] = {{0, 0}, {4, 4}, {0, 0}};
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(DevOpenDC(ps.hab, OD_QUEUED, "*", 0, nullptr, 0), 0u), "unsupported call DevOpenDC");
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(DevOpenDC(ps.hab, OD_MEMORY, "*", 2, printer, 0), 0u), "unsupported call DevOpenDC");
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(GpiCreatePS(ps.hab, 0, &size, PU_LOMETRIC), 0u), "unsupported call GpiCreatePS");
+  EXPECT_DEBUG_DEATH(EXPECT_FALSE(GpiCreateLogColorTable(ps.hps, 0, LCOLF_CONSECRGB, 0, 0, nullptr)),
+                     "unsupported call GpiCreateLogColorTable");
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(GpiCreateBitmap(ps.hps, &header, CBM_INIT, nullptr, nullptr), 0u),
+                     "unsupported call GpiCreateBitmap");
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(GpiBitBlt(ps.hps, source.hps, 3, points, ROP_DSTINVERT, BBO_OR), GPI_ERROR),
+                     "unsupported call GpiBitBlt");
 }
 
 TEST(GpiPs, MemoryPsLendsItsBitmapPainterToTheWindowFamily) {

@@ -117,14 +117,23 @@ TEST_F(HmInstance, DisplayHelpShowsTheRightPanel) {
 
   WinSendMsg(help, HM_HELP_CONTENTS, MPVOID, MPVOID);
   EXPECT_EQ(PmHelpQueryShown(help), 0);
-  EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMP("panel"), MPFROMSHORT(HM_PANELNAME))),
-            HMERR_PANELNAME_NOT_SUPPORTED);
   WinSendMsg(help, HM_DISMISS_WINDOW, MPVOID, MPVOID);
   EXPECT_EQ(PmHelpQueryShown(help), -1);
   EXPECT_TRUE(WinAssociateHelpInstance(0, app_));
   EXPECT_TRUE(WinDestroyHelpInstance(help));
   EXPECT_FALSE(WinDestroyHelpInstance(help));
   EXPECT_EQ(PmHelpQueryShown(help), -1);
+}
+
+TEST_F(HmInstance, PanelNamesAreNotSupported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HWND help = Create();
+  EXPECT_DEBUG_DEATH(
+      EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_DISPLAY_HELP, MPFROMP("panel"), MPFROMSHORT(HM_PANELNAME))),
+                HMERR_PANELNAME_NOT_SUPPORTED),
+      "unsupported call HM_DISPLAY_HELP");
+  WinAssociateHelpInstance(0, app_);
+  WinDestroyHelpInstance(help);
 }
 
 TEST_F(HmInstance, LinksAndContentsLeadToTheirPanels) {

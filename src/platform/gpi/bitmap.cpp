@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "gpi_state.h"
+#include "window_internal.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ bool SupportedBitCount(USHORT bits) {
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE, PBITMAPINFO2) {
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
   if (!gpi::FindPs(hps) || !pbmpNew) return GPI_ERROR;
-  if (flOptions & CBM_INIT) return GPI_ERROR;  // initial bits are not part of this layer
+  if (flOptions & CBM_INIT) {
+    PM_UNSUPPORTED("GpiCreateBitmap with initial bits");
+    return GPI_ERROR;
+  }
   LONG cx = 0, cy = 0;
   USHORT planes = 0, bits = 0;
   if (!ReadHeader(pbmpNew, &cx, &cy, &planes, &bits)) return GPI_ERROR;
@@ -89,7 +93,10 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   gpi::Ps* target = gpi::FindPs(hpsTarget);
   gpi::Ps* source = gpi::FindPs(hpsSource);
   if (!target || !source || !aptlPoints || (lCount != 3 && lCount != 4)) return GPI_ERROR;
-  if (lRop != ROP_SRCCOPY) return GPI_ERROR;  // the program copies only
+  if (lRop != ROP_SRCCOPY) {
+    PM_UNSUPPORTED("GpiBitBlt raster operation");  // the program copies only
+    return GPI_ERROR;
+  }
   gpi::Bitmap* bitmap = gpi::FindBitmap(source->bitmap);
   if (!bitmap) return GPI_ERROR;
   if (!target->painter) return GPI_OK;  // a window outside painting shows nothing

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "gpi_state.h"
+#include "window_internal.h"
 
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG, LONG lCount, PLONG) {
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
@@ -15,7 +16,8 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG, LONG l
     ps->rgbMode = false;
     return TRUE;
   }
-  return FALSE;  // loadable colour tables are not part of this layer
+  PM_UNSUPPORTED("GpiCreateLogColorTable format");  // loadable colour tables
+  return FALSE;
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {

@@ -6,6 +6,7 @@
 
 #include "gpi_state.h"
 #include "win_internal.h"
+#include "window_internal.h"
 
 namespace {
 
@@ -55,10 +56,14 @@ HDC DevOpenDC(HAB hab, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA pdopData, HDC
   } else if (lType == OD_INFO) {
     dc.kind = gpi::DcKind::Info;
   } else {
-    return DEV_ERROR;  // printers, queues and metafiles are not part of this layer
+    PM_UNSUPPORTED("DevOpenDC type");  // printers, queues and metafiles
+    return DEV_ERROR;
   }
   // The driver name, when given, must be the display's.
-  if (lCount >= 2 && pdopData && pdopData[1] && strcasecmp(pdopData[1], "DISPLAY") != 0) return DEV_ERROR;
+  if (lCount >= 2 && pdopData && pdopData[1] && strcasecmp(pdopData[1], "DISPLAY") != 0) {
+    PM_UNSUPPORTED("DevOpenDC driver");
+    return DEV_ERROR;
+  }
   if (hdcComp && !gpi::FindDc(hdcComp)) return DEV_ERROR;
   return gpi::AddDc(dc);
 }

@@ -2,6 +2,7 @@
 // (a bitmap's own painter, or the one the window family lends while a window paints).
 #include "gpi_internal.h"
 #include "gpi_state.h"
+#include "window_internal.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ void EraseDevice(QPainter& painter) {
 HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL, ULONG flOptions) {
   if (!hab) return GPI_ERROR;
   // Only pel units are part of this layer.
-  if ((flOptions & kUnitsMask) != PU_PELS) return GPI_ERROR;
+  if ((flOptions & kUnitsMask) != PU_PELS) {
+    PM_UNSUPPORTED("GpiCreatePS units");
+    return GPI_ERROR;
+  }
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
   gpi::Dc* dc = nullptr;
   if (flOptions & GPIA_ASSOC) {

@@ -17,6 +17,7 @@
 #include "pmhelp.h"
 #include "pmwin.h"
 #include "win_internal.h"
+#include "window_internal.h"
 
 namespace hm {
 namespace {
@@ -140,6 +141,7 @@ MRESULT EXPENTRY HelpInstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   switch (msg) {
     case HM_DISPLAY_HELP:
       if (LONGFROMMP(mp2) != HM_RESOURCEID) {
+        PM_UNSUPPORTED("HM_DISPLAY_HELP by panel name");
         ReportError(*instance, HMERR_PANELNAME_NOT_SUPPORTED);
         return MRFROMLONG(HMERR_PANELNAME_NOT_SUPPORTED);
       }
