@@ -12,7 +12,6 @@
 #include "text.h"
 #include "thread_params.h"
 #include "thread_queue.h"
-#include "thread_start.h"
 
 ThreadSlot BrowserStartThreadId;
 
@@ -91,14 +90,11 @@ void BrowserStartThread(ULONG) {
 }  // namespace
 
 TID StartBrowserThread(const char* url) {
-  std::lock_guard<std::mutex> lock(BrowserStartThreadId.Lock());
-  if (TID running = BrowserStartThreadId.Query()) return running;
-  std::memset(&startRequest, 0, sizeof startRequest);
-  startRequest.size = sizeof startRequest;
-  CopyText(startRequest.text, sizeof startRequest.text, url);
-  TID tid = StartProgramThread(BrowserStartThread, 0);
-  BrowserStartThreadId.SetLocked(tid);
-  return tid;
+  return BrowserStartThreadId.Start(BrowserStartThread, [url] {
+    std::memset(&startRequest, 0, sizeof startRequest);
+    startRequest.size = sizeof startRequest;
+    CopyText(startRequest.text, sizeof startRequest.text, url);
+  });
 }
 
 ULONG StartBrowserSession(const char* program, const char* parameters) {

@@ -12,7 +12,6 @@
 #include "text.h"
 #include "thread_params.h"
 #include "thread_queue.h"
-#include "thread_start.h"
 #include "url_field.h"
 #include "url_record.h"
 
@@ -76,26 +75,20 @@ void DeferredLoadDialogThread(ULONG) {
 }  // namespace
 
 TID QueueUrlLoad(const char* url) {
-  std::lock_guard<std::mutex> lock(DeferredLoadThreadId.Lock());
-  if (TID running = DeferredLoadThreadId.Query()) {
-    CopyText(loadRequest.text, sizeof loadRequest.text, url);
-    return running;
-  }
-  std::memset(&loadRequest, 0, sizeof loadRequest);
-  loadRequest.size = sizeof loadRequest;
-  CopyText(loadRequest.text, sizeof loadRequest.text, url);
-  TID tid = StartProgramThread(DeferredLoadThread, 0);
-  DeferredLoadThreadId.SetLocked(tid);
-  return tid;
+  return DeferredLoadThreadId.Start(
+      DeferredLoadThread,
+      [url] {
+        std::memset(&loadRequest, 0, sizeof loadRequest);
+        loadRequest.size = sizeof loadRequest;
+        CopyText(loadRequest.text, sizeof loadRequest.text, url);
+      },
+      [url] { CopyText(loadRequest.text, sizeof loadRequest.text, url); });
 }
 
 TID QueueLoadDialog(HWND window) {
-  std::lock_guard<std::mutex> lock(DeferredLoadDialogThreadId.Lock());
-  if (TID running = DeferredLoadDialogThreadId.Query()) return running;
-  std::memset(&dialogRequest, 0, sizeof dialogRequest);
-  dialogRequest.size = sizeof dialogRequest;
-  dialogRequest.window = window;
-  TID tid = StartProgramThread(DeferredLoadDialogThread, 0);
-  DeferredLoadDialogThreadId.SetLocked(tid);
-  return tid;
+  return DeferredLoadDialogThreadId.Start(DeferredLoadDialogThread, [window] {
+    std::memset(&dialogRequest, 0, sizeof dialogRequest);
+    dialogRequest.size = sizeof dialogRequest;
+    dialogRequest.window = window;
+  });
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "pmdos.h"
@@ -19,10 +20,14 @@ class ThreadSlot {
   TID Query() const { return id_.load(); }
   // The lock that guards the slot and the argument block of its thread.
   std::mutex& Lock() { return mutex_; }
-  // Stores tid; the caller holds Lock().
-  void SetLocked(TID tid) { id_.store(tid); }
   // Clears the slot when it still holds tid.
   void Release(TID tid);
+  // With no thread running: fillBlock() fills the thread's argument block, then
+  // procedure starts as a program thread and its id goes into the slot. With one
+  // running: whenRunning() (when given) updates its block. Both run under Lock().
+  // Returns the id in the slot (0 when no thread could start).
+  TID Start(PFNTHREAD procedure, const std::function<void()>& fillBlock,
+            const std::function<void()>& whenRunning = nullptr);
 
  private:
   std::atomic<TID> id_{0};
