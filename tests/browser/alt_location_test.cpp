@@ -108,4 +108,33 @@ TEST_F(AltLocationTest, FailedSearchOrCancelLeavesThePathAlone) {
   EXPECT_STREQ(path, "1,2");
 }
 
+TEST_F(AltLocationTest, CancelDuringTheSearchAsksFirst) {
+  // Enough windows that the search is still running when Cancel arrives.
+  HWND crowd = MakePlainFrame("Crowd");
+  for (int i = 0; i < 1500; ++i)
+    WinCreateWindow(crowd, WC_STATIC, "", 0, 0, 0, 1, 1, crowd, HWND_BOTTOM, 1, nullptr, nullptr);
+  HWND field = 0;
+  MakeDeepBrowser(&field);
+  WinSetWindowPos(crowd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+
+  struct Row {
+    ULONG answer;
+    ULONG result;
+    const char* path;
+  } rows[] = {{MBID_YES, 0, "1,2"}, {MBID_NO, 1, "500,40,41,42"}};
+  for (const Row& row : rows) {
+    testenv::MessageBoxRecorder boxes(row.answer);
+    char path[kIdPathSize] = "1,2";
+    std::thread helper([] { Press({IDC_ALT_OK, IDC_ALT_CANCEL}); });
+    EXPECT_EQ(FindAltLocation(HWND_DESKTOP, path), row.result);
+    helper.join();
+    EXPECT_STREQ(path, row.path);
+    auto shown = boxes.boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Stop searching for an alternate URL window location?");
+    EXPECT_EQ(shown[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_NE(shown[0].owner, 0u);
+  }
+}
+
 }  // namespace
