@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "container_model.h"
-#include "gpi_internal.h"
 #include "pmwin.h"
 #include "win_internal.h"
 #include "win_test_util.h"
@@ -36,6 +34,8 @@ struct OwnerLog {
   int drawn = 0;
   bool drawAnswer = true;
   HPS lastHps = 0;
+  bool pointerDrawn = false;
+  RECTL firstCell{};
 };
 OwnerLog* ownerLog = nullptr;
 
@@ -63,12 +63,13 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ++ownerLog->drawn;
     ownerLog->lastHps = item->hps;
     if (!ownerLog->drawAnswer) return 0;
-    // Paint the cell through the presentation space's painter, in PM coordinates.
+    // A red cell with the pointer in its middle, in PM coordinates of the PS.
     RECTL cell = item->rclItem;
-    QPainter* painter = PmGpiPainter(item->hps);
-    if (painter == nullptr) return 0;
-    LONG h = PmGpiDeviceHeight(item->hps);
-    painter->fillRect(QRect(cell.xLeft, h - cell.yTop, cell.xRight - cell.xLeft, cell.yTop - cell.yBottom), Qt::red);
+    if (ownerLog->drawn == 1) ownerLog->firstCell = cell;
+    WinFillRect(item->hps, &cell, CLR_RED);
+    HPOINTER icon = WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, FALSE);
+    ownerLog->pointerDrawn = WinDrawPointer(item->hps, cell.xLeft + (cell.xRight - cell.xLeft) / 2 - 8,
+                                            cell.yBottom + (cell.yTop - cell.yBottom) / 2 - 8, icon, DP_MINI) != 0;
     return MRFROMLONG(TRUE);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -232,17 +233,19 @@ TEST_F(ContainerWindow, OwnerDrawsIconCellsOnAPresentationSpaceOrLeavesThemToThe
   widget()->render(&image);
   EXPECT_EQ(log.drawn, 3);
   EXPECT_NE(log.lastHps, 0u);
-  // The owner's red fill landed inside the first line's icon cell.
-  RECTL line{};
-  auto* first = PVOIDFROMMR(send(CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
-  QUERYRECORDRECT q{sizeof q, static_cast<PRECORDCORE>(first), FALSE, CMA_TEXT};
-  send(CM_QUERYRECORDRECT, MPFROMP(&line), MPFROMP(&q));
-  QColor inCell = image.pixelColor(8, image.height() - (line.yTop + line.yBottom) / 2);
-  EXPECT_EQ(inCell, QColor(Qt::red));
+  // The owner's red fill covers the first line's icon cell, and its pointer sits in
+  // the middle of the cell.
+  RECTL cell = log.firstCell;
+  int midY = image.height() - (cell.yTop + cell.yBottom) / 2;
+  int midX = (cell.xLeft + cell.xRight) / 2;
+  EXPECT_EQ(image.pixelColor(cell.xLeft + 1, midY), QColor(Qt::red));
+  EXPECT_TRUE(log.pointerDrawn);
+  EXPECT_NE(image.pixelColor(midX, midY), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(midX, image.height() - cell.yTop + 1), QColor(Qt::red));
   // An owner that answers FALSE leaves the cell to the container.
   log.drawAnswer = false;
   widget()->render(&image);
-  EXPECT_NE(image.pixelColor(8, image.height() - (line.yTop + line.yBottom) / 2), QColor(Qt::red));
+  EXPECT_NE(image.pixelColor(cell.xLeft + 1, midY), QColor(Qt::red));
 }
 
 TEST_F(ContainerWindow, DestroyingTheContainerFreesItsRecords) {

@@ -1,5 +1,7 @@
 #include "container_model.h"
 
+#include "window_internal.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -107,6 +109,8 @@ MRESULT CnrModel::message(ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CM_SCROLLWINDOW:
       return scrollWindow(SHORT1FROMMP(mp1), static_cast<LONG>(LONGFROMMP(mp2)));
     default:
+      // Icon, name and tree views, filtering and drag images are not used here.
+      PM_UNSUPPORTED("container message");
       return 0;
   }
 }
@@ -362,6 +366,7 @@ MRESULT CnrModel::setCnrInfo(const CNRINFO* in, ULONG flags) {
   if (flags & CMA_LINESPACING) info_.cyLineSpacing = in->cyLineSpacing;
   if (flags & CMA_DELTA) info_.cDelta = in->cDelta;
   if (flags & CMA_PTLORIGIN) info_.ptlOrigin = in->ptlOrigin;
+  if (flags & CMA_PSORTRECORD) PM_UNSUPPORTED("CM_SETCNRINFO with CMA_PSORTRECORD");
   repaint(true);
   return MRFROMLONG(TRUE);
 }

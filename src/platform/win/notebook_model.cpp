@@ -1,5 +1,7 @@
 #include "notebook_model.h"
 
+#include "window_internal.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -175,6 +177,8 @@ MRESULT NotebookModel::message(ULONG msg, MPARAM mp1, MPARAM mp2) {
       changed(false);
       return MRFROMLONG(TRUE);
     default:
+      // Tab bitmaps and page rectangle calculations are not used here.
+      PM_UNSUPPORTED("notebook message");
       return 0;
   }
 }

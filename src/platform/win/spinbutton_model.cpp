@@ -1,5 +1,7 @@
 #include "spinbutton_model.h"
 
+#include "window_internal.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,6 +95,8 @@ MRESULT SpinModel::message(ULONG msg, MPARAM mp1, MPARAM mp2) {
       textLimit_ = SHORT1FROMMP(mp1);
       return MRFROMLONG(TRUE);
     default:
+      // Numeric limits and master/servant groups are not used here.
+      PM_UNSUPPORTED("spin button message");
       return 0;
   }
 }
