@@ -515,6 +515,30 @@ TEST_F(Container, AFoundRecordCanBeScrolledIntoTheViewport) {
   EXPECT_EQ(cnr->scrollY(), 0);
 }
 
+TEST_F(Container, ListSizedRecordsInLargeBlocksAreKeptApartAndFreedWhole) {
+  // 3,000 records of a list window's size make one block of several megabytes.
+  auto* first = static_cast<RECORDCORE*>(PVOIDFROMMR(send(CM_ALLOCRECORD, MPFROMLONG(1596), MPFROMSHORT(3000))));
+  ASSERT_NE(first, nullptr);
+  std::vector<RECORDCORE*> all;
+  for (RECORDCORE* r = first; r != nullptr; r = r->preccNextRecord) {
+    std::memset(reinterpret_cast<char*>(r + 1), 'x', 1596);  // every byte of the record is the caller's
+    all.push_back(r);
+  }
+  ASSERT_EQ(all.size(), 3000u);
+  RECORDINSERT ri{sizeof ri, order(CMA_END), nullptr, FALSE, CMZ_TOP, 3000};
+  EXPECT_EQ(LONGFROMMR(send(CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri))), 3000u);
+  EXPECT_EQ(query(all[1499], CMA_NEXT), reinterpret_cast<TestRecord*>(all[1500]));
+  // A pointer into the middle of a record is not a record.
+  auto* inside = reinterpret_cast<RECORDCORE*>(reinterpret_cast<char*>(all[10]) + 16);
+  EXPECT_EQ(PVOIDFROMMR(send(CM_QUERYRECORD, MPFROMP(inside), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))),
+            reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+  std::vector<PRECORDCORE> half(all.begin(), all.begin() + 1500);
+  EXPECT_EQ(LONGFROMMR(send(CM_REMOVERECORD, MPFROMP(half.data()), MPFROM2SHORT(1500, CMA_FREE))), 1500u);
+  EXPECT_EQ(LONGFROMMR(send(CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE))), 0u);
+  // The freed block's records are gone for good.
+  EXPECT_EQ(LONGFROMMR(send(CM_SETRECORDEMPHASIS, MPFROMP(all[2000]), MPFROM2SHORT(TRUE, CRA_SELECTED))), FALSE);
+}
+
 TEST_F(Container, EverythingLeftIsFreedWithTheContainer) {
   // Inserted, removed-but-kept and never-inserted records and columns all go with
   // the container; the sanitizer build reports any that stay.

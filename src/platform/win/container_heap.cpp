@@ -1,5 +1,7 @@
 #include "container_heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 namespace pmcnr {
@@ -8,11 +10,33 @@ struct HeapBlock {
   size_t live;    // items not yet freed
   size_t count;   // items in the block
   size_t stride;  // bytes from one item's head to the next
-  size_t reserved;  // keeps the items 16-byte aligned
+  size_t mapped;  // bytes of a block mapped by itself, 0 for one from the heap
 };
 
 namespace {
 constexpr size_t kAlign = 16;
+// Blocks from this size on are mapped by themselves and asked for huge pages, so that
+// filling 100,000 records takes a few hundred page faults instead of 40,000.
+constexpr size_t kMapFrom = size_t{4} << 20;
+
+HeapBlock* newBlock(size_t bytes) {
+  if (bytes < kMapFrom) {
+    auto* block = static_cast<HeapBlock*>(std::calloc(1, bytes));
+    if (block != nullptr) block->mapped = 0;
+    return block;
+  }
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  madvise(p, bytes, MADV_HUGEPAGE);
+  auto* block = static_cast<HeapBlock*>(p);  // fresh mappings are zero-filled
+  block->mapped = bytes;
+  return block;
+}
+
+void freeBlock(HeapBlock* block) {
+  if (block->mapped != 0) munmap(block, block->mapped);
+  else std::free(block);
+}
 size_t roundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 char* firstHead(HeapBlock* block) { return reinterpret_cast<char*>(block + 1); }
 static_assert(sizeof(ItemHead) % kAlign == 0);
@@ -20,16 +44,15 @@ static_assert(sizeof(HeapBlock) % kAlign == 0);
 }  // namespace
 
 CnrHeap::~CnrHeap() {
-  for (auto& entry : blocks_) std::free(entry.second);
+  for (auto& entry : blocks_) freeBlock(entry.second);
 }
 
 bool CnrHeap::allocate(ItemKind kind, size_t bytes, size_t count, void** out) {
   if (count == 0) return false;
   size_t stride = roundUp(sizeof(ItemHead) + bytes);
   if (count > (SIZE_MAX - sizeof(HeapBlock)) / stride) return false;
-  // calloc of a large block maps fresh zero pages, which is far cheaper than
-  // clearing one allocation per record.
-  auto* block = static_cast<HeapBlock*>(std::calloc(1, sizeof(HeapBlock) + stride * count));
+  // One zero-filled block for all items is far cheaper than one allocation each.
+  HeapBlock* block = newBlock(sizeof(HeapBlock) + stride * count);
   if (block == nullptr) return false;
   block->live = count;
   block->count = count;
@@ -67,7 +90,7 @@ void CnrHeap::release(void* item) {
   head->inserted = 0;
   if (--block->live != 0) return;
   blocks_.erase(firstHead(block));
-  std::free(block);
+  freeBlock(block);
 }
 
 }  // namespace pmcnr
