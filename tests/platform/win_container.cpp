@@ -137,6 +137,20 @@ class Container : public ::testing::Test {
   }
 };
 
+TEST(ContainerLayout, RecordHeaderKeepsItsFieldOrderWithPointerSizedAddresses) {
+  // Records are handed to the companion libraries: the header keeps the field order
+  // and widths of the original; addresses are pointer-sized.
+  EXPECT_EQ(offsetof(RECORDCORE, cb), 0u);
+  EXPECT_EQ(offsetof(RECORDCORE, flRecordAttr), 4u);
+  EXPECT_EQ(offsetof(RECORDCORE, ptlIcon), 8u);
+  EXPECT_EQ(offsetof(RECORDCORE, preccNextRecord), 16u);
+  EXPECT_EQ(offsetof(RECORDCORE, pszIcon), 16u + sizeof(void*));
+  EXPECT_EQ(offsetof(RECORDCORE, hptrIcon), 16u + 2 * sizeof(void*));
+  EXPECT_EQ(offsetof(RECORDCORE, pTreeItemDesc) % alignof(void*), 0u);
+  EXPECT_EQ(sizeof(RECORDCORE), sizeof(void*) == 8 ? 80u : 56u);
+  EXPECT_EQ(sizeof(HPOINTER), 4u);
+}
+
 TEST_F(Container, AllocatedRecordsAreAZeroFilledChainWithRoomForTheCallersBytes) {
   auto* first = static_cast<TestRecord*>(PVOIDFROMMR(send(CM_ALLOCRECORD, MPFROMLONG(kExtra), MPFROMSHORT(3))));
   ASSERT_NE(first, nullptr);
