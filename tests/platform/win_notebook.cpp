@@ -197,6 +197,11 @@ TEST_F(NotebookWindow, ThePageOnTopShowsItsWindowInThePageArea) {
   WinSendMsg(nbk, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x00800000), MPFROMLONG(BKA_FOREGROUNDMAJORCOLOR));
   EXPECT_EQ(tabs->tabTextColor(2).rgb() & 0xFFFFFFu, 0x800000u);
   if (const char* dir = std::getenv("LUMIVANE_SHOTS")) PmWidgetFromHwnd(frame)->grab().save(QString(dir) + "/notebook.png");
+  // Deleting the pages leaves their windows to the caller, hidden.
+  WinSendMsg(nbk, BKM_DELETEPAGE, 0, MPFROMSHORT(BKA_ALL));
+  EXPECT_EQ(shown(), "---");
+  EXPECT_TRUE(WinIsWindow(hab, pages[1]));
+  EXPECT_EQ(tabs->count(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // line. The page on top shows its page window in the page area; the others' page
 // windows are hidden.
 #include <QPointer>
+#include <vector>
 
 #include "control_internal.h"
 #include "notebook_model.h"
@@ -18,6 +19,7 @@ struct NotebookState : PmControlState, pmnbk::NotebookHost {
   HWND hwnd;
   pmnbk::NotebookModel model;
   QPointer<pmnbk::NotebookView> view;
+  std::vector<HWND> placed;  // page windows this notebook has shown or hidden
 };
 
 NotebookState* State(PmWindow* w) { return w ? dynamic_cast<NotebookState*>(w->control.get()) : nullptr; }
@@ -34,6 +36,16 @@ void NotebookState::placePages() {
   if (!w || !view) return;
   size_t top = model.topIndex();
   QRect area = view->pageRect();
+  // The window of a deleted page stays the caller's, but it is no page any more.
+  for (HWND page : placed) {
+    bool kept = false;
+    for (const pmnbk::Page& p : model.pages()) kept = kept || p.window == page;
+    if (!kept && PmWindowFromHwnd(page)) WinShowWindow(page, FALSE);
+  }
+  placed.clear();
+  for (const pmnbk::Page& p : model.pages()) {
+    if (p.window != 0) placed.push_back(p.window);
+  }
   for (size_t i = 0; i < model.pages().size(); ++i) {
     const pmnbk::Page& page = model.pages()[i];
     if (page.window == 0 || !PmWindowFromHwnd(page.window)) continue;
