@@ -165,7 +165,8 @@ HWND CreateBrowserWindow(HAB hab, const Layout& layout, const FetchOptions& opti
   PmRegisterMenu(NULLHANDLE, menu);
 
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
-  s.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BrowserClient", layout.emptyTitle, 0, NULLHANDLE, 1, &s.client);
+  s.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BrowserClient", layout.emptyTitle, WS_VISIBLE, NULLHANDLE, 1,
+                               &s.client);
   if (!s.frame) return 0;
   s.bar = WinCreateWindow(s.frame, "BrowserUrlBar", "", WS_VISIBLE, 0, 0, 0, 0, s.frame, HWND_TOP, layout.barId,
                           nullptr, nullptr);
@@ -176,6 +177,8 @@ HWND CreateBrowserWindow(HAB hab, const Layout& layout, const FetchOptions& opti
                             HWND_TOP, layout.fieldId, nullptr, nullptr);
   if (!s.bar || !s.field) return 0;
   WinSendMsg(s.field, EM_SETTEXTLIMIT, MPFROMSHORT(800), MPVOID);
+  // The menu bar is shown with the frame.
+  WinShowWindow(WinWindowFromID(s.frame, FID_MENU), TRUE);
   s.fieldProc = WinSubclassWindow(s.field, FieldProc);
   s.frameProc = WinSubclassWindow(s.frame, FrameProc);
   WinSetWindowPos(s.frame, HWND_TOP, 60, 60, 760, 520, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);

@@ -9,3 +9,10 @@ lumivane_add_test(NAME ipc_session_test SOURCES ipc_session_test.cpp LIBS pm)
 target_include_directories(ipc_session_test PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/ipc)
 target_compile_definitions(ipc_session_test PRIVATE SESSION_PROBE="$<TARGET_FILE:ipc_session_probe>")
 add_dependencies(ipc_session_test ipc_session_probe)
+
+# Another process with windows, started by the tests that drive it.
+add_executable(ipc_window_peer ipc_window_peer.cpp)
+target_link_libraries(ipc_window_peer PRIVATE pm)
+lumivane_add_test(NAME ipc_windows_test SOURCES ipc_windows_test.cpp LIBS pm)
+target_compile_definitions(ipc_windows_test PRIVATE WINDOW_PEER="$<TARGET_FILE:ipc_window_peer>")
+add_dependencies(ipc_windows_test ipc_window_peer)

@@ -97,9 +97,6 @@ TEST(IpcTransport, SlotsAreDistinctAndOwnSocketIsNotAPeer) {
   auto peers = Peers();
   ASSERT_EQ(peers.size(), 2u);
   for (const auto& p : peers) EXPECT_NE(p.slot, own);
-  EXPECT_FALSE(IsForeign(MakeHwnd(own, 5)));
-  EXPECT_TRUE(IsForeign(MakeHwnd(a.slot, 5)));
-  EXPECT_FALSE(IsForeign(1));  // the desktop belongs to everyone
   Shutdown();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ipc_internal.h"
+#include "pmthread_internal.h"
 
 namespace pmipc {
 
@@ -34,14 +35,7 @@ std::string Directory() {
 }
 
 int ScaledMs(int ms) {
-  static const double scale = [] {
-    const char* text = std::getenv("PM_TIME_SCALE");
-    if (!text || !*text) return 1.0;
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    return (end != text && v > 0) ? v : 1.0;
-  }();
-  double scaled = ms * scale;
+  double scaled = ms * pm::TimeScale();
   if (scaled < 1 && ms > 0) return 1;
   return scaled > 2e9 ? 2000000000 : static_cast<int>(scaled);
 }

@@ -169,9 +169,12 @@ int CallPath(const std::string& path, uint32_t op, std::string_view body, std::s
   std::string frame = head.bytes();
   frame.append(body);
   std::string answer;
-  int ok = WriteFrame(fd, frame, deadline) && ReadFrame(fd, &answer, deadline);
-  close(fd);
-  if (!ok) return 0;
+  // Closes the socket also when a kill request unwinds the waiting thread.
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  if (!WriteFrame(fd, frame, deadline) || !ReadFrame(fd, &answer, deadline)) return 0;
   WireReader in(answer);
   uint32_t known = 0;
   if (!in.u32(&known) || known != 1) return 0;

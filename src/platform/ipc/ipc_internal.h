@@ -1,10 +1,9 @@
-// Windows of other processes (internal to the layer).
+// The transport of the windows of other processes (internal to the layer).
 //
 // Every process that uses the layer listens on a Unix socket in a per-user
-// directory; the socket's name is the process's slot number (1..4095), and the top
-// 12 bits of each HWND the process creates hold that slot, so a handle names the
-// process that owns it. Handles whose slot bits are 0 (HWND_DESKTOP and the other
-// system handles, or windows of a process without ipc) are always local.
+// directory; the socket's name is the process's slot number (1..4095), which the
+// window family puts in the top bits of each HWND (the process tag), so a handle
+// names the process that owns it.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +16,7 @@
 
 namespace pmipc {
 
-constexpr unsigned kSlotShift = 20;
-constexpr ULONG kLocalMask = (1u << kSlotShift) - 1;
 constexpr unsigned kMaxSlot = 4095;
-
-inline unsigned SlotOfHwnd(HWND hwnd) { return hwnd >> kSlotShift; }
-inline HWND MakeHwnd(unsigned slot, ULONG index) { return (static_cast<ULONG>(slot) << kSlotShift) | (index & kLocalMask); }
 
 // The per-user directory of the sockets: PM_IPC_DIR, else $XDG_RUNTIME_DIR/pm,
 // else /tmp/pm-UID. Created with mode 0700 when missing; an existing one must be a
@@ -35,8 +29,6 @@ int EnsurePrivateDirectory(const std::string& path);
 // This process's slot, claimed (and its socket bound, its listener started) on the
 // first call; 0 when the directory or the socket cannot be had.
 unsigned LocalSlot();
-// True when hwnd belongs to another live-looking process (slot set, not ours).
-bool IsForeign(HWND hwnd);
 // Closes the listener and removes this process's socket.
 void Shutdown();
 

@@ -91,11 +91,6 @@ unsigned LocalSlot() {
   return localSlot;
 }
 
-bool IsForeign(HWND hwnd) {
-  unsigned slot = SlotOfHwnd(hwnd);
-  return slot != 0 && slot != LocalSlot();
-}
-
 void Shutdown() {
   std::unique_ptr<Listener> old;
   {

@@ -1,5 +1,7 @@
 #include "ipc_wire.h"
 
+#include "pmthread_internal.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,21 +62,13 @@ bool WireReader::str(std::string* s) {
 Deadline DeadlineIn(int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms); }
 
 int WaitFd(int fd, short events, Deadline deadline) {
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() < 0) return 0;
-    pollfd p{fd, events, 0};
-    int n = poll(&p, 1, static_cast<int>(left.count() > 1000 * 1000 ? 1000 * 1000 : left.count()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 0;
-    if (n == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) return 0;
-      continue;
-    }
-    // A hang-up still lets a reader drain what was sent before it.
-    if (p.revents & events) return 1;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? 0 : 1;
-  }
+  pollfd p{fd, events, 0};
+  // A kill request to the waiting thread unwinds it from here.
+  int n = pm::PollKillable(&p, 1, deadline);
+  if (n <= 0) return 0;
+  // A hang-up still lets a reader drain what was sent before it.
+  if (p.revents & events) return 1;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? 0 : 1;
 }
 
 namespace {

@@ -33,6 +33,9 @@ ULONG PmProcessTag();
 // The ipc family sets a tag that no other running process uses, before the first
 // window is created.
 void PmSetProcessTag(ULONG tag);
+// Claims this process's slot from the ipc family (starting its listener and
+// installing the forwarder below); 0 when the process has no ipc.
+ULONG PmIpcClaimProcessTag();
 inline ULONG PmHwndTag(HWND hwnd) { return hwnd >> PM_HWND_INDEX_BITS; }
 bool PmIsForeignHwnd(HWND hwnd);
 
@@ -56,6 +59,9 @@ struct PmForeignWindows {
   virtual BOOL IsWindow(HWND hwnd) = 0;
   // Entries of the switch lists of the other processes.
   virtual void AppendSwitchEntries(std::vector<SWENTRY>& out) { (void)out; }
+  // The first top-level window of the first other process whose tag is above
+  // `tag` (0: of any), for walks of the desktop; 0 when there is none.
+  virtual HWND FirstTopLevelAfter(ULONG tag) { (void)tag; return 0; }
 };
 void PmSetForeignWindows(PmForeignWindows* forwarder);
 PmForeignWindows* PmForeign();

@@ -103,13 +103,22 @@ void PmUnsupported(const char* what, const char* file, int line) {
 // ---- Handles and processes -----------------------------------------------------------
 
 ULONG PmProcessTag() {
-  if (processTag == 0) processTag = 1 + static_cast<ULONG>(getpid()) % ((1u << (32 - PM_HWND_INDEX_BITS)) - 1);
+  // The ipc family's slot when it has one (no other running process uses it), else
+  // a tag from the process id.
+  static const ULONG claimed = [] {
+    ULONG tag = PmIpcClaimProcessTag();
+    return tag ? tag : 1 + static_cast<ULONG>(getpid()) % ((1u << (32 - PM_HWND_INDEX_BITS)) - 1);
+  }();
+  if (processTag == 0) processTag = claimed;
   return processTag;
 }
 void PmSetProcessTag(ULONG tag) { processTag = tag & ((1u << (32 - PM_HWND_INDEX_BITS)) - 1); }
 bool PmIsForeignHwnd(HWND hwnd) { return PmHwndTag(hwnd) != 0 && PmHwndTag(hwnd) != PmProcessTag(); }
 void PmSetForeignWindows(PmForeignWindows* forwarder) { foreignWindows = forwarder; }
-PmForeignWindows* PmForeign() { return foreignWindows; }
+PmForeignWindows* PmForeign() {
+  PmProcessTag();  // the ipc family installs the forwarder when it claims the tag
+  return foreignWindows;
+}
 
 // ---- Classes ---------------------------------------------------------------------------
 
@@ -433,7 +442,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
   if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->QueryWindow(hwnd, cmd) : 0;
-  return PmOnMain([&]() -> HWND {
+  HWND found = PmOnMain([&]() -> HWND {
     if ((hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) && (cmd == QW_TOP || cmd == QW_BOTTOM)) {
       auto& list = hwnd == HWND_DESKTOP ? topLevels() : objectWindows();
       if (list.empty()) return 0;
@@ -464,6 +473,11 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
       default: PM_UNSUPPORTED("WinQueryWindow command"); return 0;
     }
   });
+  if (found || !PmForeign()) return found;
+  // The desktop is one for all programs: after this process's last top-level window
+  // come those of the other processes.
+  bool walksDesktop = (hwnd == HWND_DESKTOP && cmd == QW_TOP) || (cmd == QW_NEXT && WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP);
+  return walksDesktop ? PmForeign()->FirstTopLevelAfter(0) : 0;
 }
 
 HWND WinWindowFromID(HWND parent, ULONG id) {

@@ -1,0 +1,218 @@
+// Windows of another process, driven with the calls the browser link makes: the
+// peer is a child process the test starts.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <strings.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "pmdos.h"
+#include "pmwin.h"
+#include "test_env.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string Text(HWND hwnd) {
+  char buf[1024] = "";
+  WinQueryWindowText(hwnd, sizeof(buf), buf);
+  return buf;
+}
+
+std::vector<SWENTRY> SwitchList() {
+  ULONG n = WinQuerySwitchList(0, nullptr, 0);
+  std::vector<char> raw(sizeof(ULONG) + (n + 1) * sizeof(SWENTRY));
+  auto* block = reinterpret_cast<PSWBLOCK>(raw.data());
+  n = WinQuerySwitchList(0, block, static_cast<ULONG>(raw.size()));
+  return std::vector<SWENTRY>(block->aswentry, block->aswentry + n);
+}
+
+// Starts the peer and waits for its frame in the switch list.
+class WindowsOfAnotherProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    STARTDATA sd{};
+    sd.Length = 60;
+    sd.PgmName = const_cast<PSZ>(WINDOW_PEER);
+    sd.PgmInputs = reinterpret_cast<PBYTE>(const_cast<char*>(""));
+    ASSERT_EQ(DosStartSession(&sd, nullptr, &pid_), NO_ERROR);
+    ASSERT_TRUE(WaitFor([&] {
+      for (const SWENTRY& e : SwitchList()) {
+        if (std::strcmp(e.swctl.szSwtitle, "Peer Window") == 0) {
+          entry_ = e;
+          return true;
+        }
+      }
+      return false;
+    }));
+    frame_ = entry_.swctl.hwnd;
+  }
+  void TearDown() override {
+    if (pid_) {
+      kill(static_cast<pid_t>(pid_), SIGKILL);
+    }
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+  }
+
+  testenv::TempDir tmp_;
+  HAB hab_ = 0;
+  HMQ hmq_ = 0;
+  PID pid_ = 0;
+  SWENTRY entry_{};
+  HWND frame_ = 0;
+};
+
+TEST_F(WindowsOfAnotherProcess, TreeTextsIdsStatesAndPositionsAreReadAcross) {
+  EXPECT_EQ(entry_.swctl.idProcess, pid_);
+  PID pid = 0;
+  TID tid = 0;
+  ASSERT_TRUE(WinQueryWindowProcess(frame_, &pid, &tid));
+  EXPECT_EQ(pid, pid_);
+  EXPECT_EQ(Text(frame_), "Peer Window");
+
+  HWND bar = WinWindowFromID(frame_, 1015);
+  ASSERT_NE(bar, 0u);
+  HWND field = WinWindowFromID(bar, 1016);
+  ASSERT_NE(field, 0u);
+  EXPECT_EQ(WinQueryWindow(bar, QW_TOP), field);
+  EXPECT_EQ(WinQueryWindow(field, QW_PARENT), bar);
+  EXPECT_EQ(WinQueryWindow(bar, QW_PARENT), frame_);
+  EXPECT_EQ(WinQueryWindow(frame_, QW_PARENT), HWND_DESKTOP);
+  EXPECT_EQ(WinQueryWindowUShort(field, QWS_ID), 1016);
+  EXPECT_EQ(WinQueryWindowText(field, 10, nullptr), 0);
+  EXPECT_EQ(WinWindowFromID(frame_, 4242), 0u);
+
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  HWND disabled = WinWindowFromID(client, 300);
+  EXPECT_TRUE(WinIsWindowEnabled(field));
+  EXPECT_FALSE(WinIsWindowEnabled(disabled));
+  EXPECT_TRUE(WinIsWindow(hab_, disabled));
+
+  SWP swp{};
+  ASSERT_TRUE(WinQueryWindowPos(frame_, &swp));
+  EXPECT_EQ(swp.hwnd, frame_);
+  EXPECT_EQ(swp.cx, 400);
+  EXPECT_EQ(swp.cy, 300);
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 70, 80, 500, 350, SWP_MOVE | SWP_SIZE | SWP_ZORDER));
+  ASSERT_TRUE(WinQueryWindowPos(frame_, &swp));
+  EXPECT_EQ(swp.x, 70);
+  EXPECT_EQ(swp.y, 80);
+  EXPECT_EQ(swp.cx, 500);
+  EXPECT_EQ(swp.cy, 350);
+
+  // A text longer than the buffer is cut, with its NUL.
+  char small[5];
+  EXPECT_EQ(WinQueryWindowText(frame_, sizeof(small), small), 4);
+  EXPECT_STREQ(small, "Peer");
+}
+
+// What LoadUrlIntoBrowser and PressBrowserMenuItem do, across the process border.
+TEST_F(WindowsOfAnotherProcess, FieldIsFilledEnterPressedAndMenuItemsFoundThroughSharedMemory) {
+  HWND field = WinWindowFromID(WinWindowFromID(frame_, 1015), 1016);
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  HWND log = WinWindowFromID(client, 200);
+
+  PVOID block = nullptr;
+  ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 300, PAG_COMMIT | OBJ_GIVEABLE | PAG_READ | PAG_WRITE), NO_ERROR);
+  ASSERT_EQ(DosGiveSharedMem(block, pid_, PAG_READ | PAG_WRITE), NO_ERROR);
+  std::strcpy(static_cast<char*>(block), "http://example.test/a b");
+  ASSERT_TRUE(WinSetWindowText(field, static_cast<PCSZ>(block)));
+  DosFreeMem(block);
+  EXPECT_EQ(Text(field), "http://example.test/a b");
+  WinSendMsg(field, WM_CHAR, MPFROMLONG(0x00000102), MPFROMLONG(0x001E0000));
+  EXPECT_EQ(Text(log), "enter:http://example.test/a b;");
+
+  HWND menu = WinWindowFromID(frame_, FID_MENU);
+  ASSERT_NE(menu, 0u);
+  LONG count = LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  ASSERT_EQ(count, 2);
+  PVOID text = nullptr, item = nullptr;
+  ASSERT_EQ(DosAllocSharedMem(&text, nullptr, 100, PAG_COMMIT | OBJ_GIVEABLE | PAG_READ | PAG_WRITE), NO_ERROR);
+  ASSERT_EQ(DosAllocSharedMem(&item, nullptr, 16, PAG_COMMIT | OBJ_GIVEABLE | PAG_READ | PAG_WRITE), NO_ERROR);
+  HWND submenu = 0;
+  for (LONG pos = 0; pos < count && !submenu; ++pos) {
+    USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(pos), MPVOID));
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, 100), MPFROMP(text));
+    if (std::strncmp(static_cast<char*>(text), "~View", 5) != 0) continue;
+    ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(item)));
+    submenu = static_cast<PMENUITEM>(item)->hwndSubMenu;
+  }
+  ASSERT_NE(submenu, 0u);
+  USHORT reload = SHORT1FROMMR(WinSendMsg(submenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), MPVOID));
+  WinSendMsg(submenu, MM_QUERYITEMTEXT, MPFROM2SHORT(reload, 100), MPFROMP(text));
+  EXPECT_STREQ(static_cast<char*>(text), "~Reload");
+  DosFreeMem(text);
+  DosFreeMem(item);
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(reload), MPVOID);
+  EXPECT_EQ(Text(log), "enter:http://example.test/a b;cmd:102;");
+
+  // A posted command arrives later; a message whose parameters would be pointers
+  // into our memory is not carried.
+  ASSERT_TRUE(WinPostMsg(client, WM_COMMAND, MPFROMSHORT(101), MPVOID));
+  EXPECT_TRUE(WaitFor([&] { return Text(log).ends_with("cmd:101;"); }));
+  char local[] = "x";
+  EXPECT_EQ(WinSendMsg(field, EM_SETSEL, MPFROMP(local), MPFROMP(local)), nullptr);
+  EXPECT_FALSE(WinPostMsg(field, WM_SETWINDOWPARAMS, MPFROMP(local), MPVOID));
+  EXPECT_EQ(Text(frame_), "Peer Window");
+}
+
+TEST_F(WindowsOfAnotherProcess, HungPeerEndsRequestsInBoundedTimeAndDeadPeerIsForgotten) {
+  setenv("PM_TIME_SCALE", "0.05", 1);
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  ASSERT_TRUE(WinPostMsg(client, WM_COMMAND, MPFROMSHORT(999), MPVOID));
+  // The peer's main thread no longer answers: the read fails instead of waiting.
+  EXPECT_TRUE(WaitFor([&] { return WinQueryWindowText(frame_, 100, std::vector<char>(100).data()) == 0; }));
+
+  kill(static_cast<pid_t>(pid_), SIGKILL);
+  waitpid(static_cast<pid_t>(pid_), nullptr, 0);
+  pid_ = 0;
+  EXPECT_TRUE(SwitchList().empty());
+  EXPECT_EQ(WinQueryWindowText(frame_, 100, std::vector<char>(100).data()), 0);
+  EXPECT_FALSE(WinIsWindow(hab_, frame_));
+}
+
+// A search of the whole desktop (as for the alternate location of the URL field)
+// passes from this process's windows to those of the peer.
+TEST_F(WindowsOfAnotherProcess, DesktopWalkGoesOnIntoTheOtherProcess) {
+  ULONG flags = FCF_TITLEBAR;
+  HWND own = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Own Window", 0, NULLHANDLE, 0, nullptr);
+  ASSERT_NE(own, 0u);
+  HWND field = WinWindowFromID(WinWindowFromID(frame_, 1015), 1016);
+  ASSERT_TRUE(WinSetWindowText(field, "PLEASE FIND ME HERE"));
+
+  std::vector<HWND> tops;
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h && tops.size() < 10; h = WinQueryWindow(h, QW_NEXT)) tops.push_back(h);
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_EQ(tops[0], own);
+  EXPECT_EQ(tops[1], frame_);
+
+  // Depth first from the desktop, comparing texts without regard to case.
+  std::function<HWND(HWND)> find = [&](HWND w) -> HWND {
+    if (w != HWND_DESKTOP && strcasecmp(Text(w).c_str(), "please find me here") == 0) return w;
+    for (HWND c = WinQueryWindow(w, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+      if (HWND hit = find(c)) return hit;
+    }
+    return 0;
+  };
+  EXPECT_EQ(find(HWND_DESKTOP), field);
+  EXPECT_EQ(WinQueryWindowUShort(WinQueryWindow(field, QW_PARENT), QWS_ID), 1015);
+  WinDestroyWindow(own);
+}
+
+}  // namespace
