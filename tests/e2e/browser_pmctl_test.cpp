@@ -102,4 +102,32 @@ TEST_F(BrowserDrivenByPmctl, ExplorerDisablesItsFieldWhileLoadingAndHaltEndsTheL
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A message box is a top-level window whose buttons have their MBID_ values as ids.
+TEST(PmctlMessageBoxes, BoxIsListedReadAndAnsweredByItsButtonId) {
+  testenv::TempDir tmp;
+  Background peer(WINDOW_PEER, {});
+  ASSERT_GT(peer.pid(), 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Peer Window", "--timeout", "60"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", "title:Peer Window/32776", "998"}).status, 0);
+
+  std::string box;
+  for (int i = 0; i < 600 && box.empty(); ++i) {
+    RunResult all = Pmctl({"list", "--all"});
+    size_t at = all.out.find(" " + std::to_string(peer.pid()) + " \n");  // a box with an empty title
+    if (at != std::string::npos) box = all.out.substr(all.out.rfind('\n', at) + 1, 8);
+    if (box.empty()) usleep(10000);
+  }
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(Pmctl({"list"}).out.find(box), std::string::npos);  // not in the switch list
+  EXPECT_EQ(Pmctl({"text", box + "/100"}).out, "Stop searching?\n");
+  RunResult tree = Pmctl({"tree", box});
+  EXPECT_NE(tree.out.find("id=6 class=#3 \"Yes\""), std::string::npos) << tree.out;
+  EXPECT_NE(tree.out.find("id=7 class=#3 \"No\""), std::string::npos) << tree.out;
+
+  ASSERT_EQ(Pmctl({"press", box + "/7"}).status, 0);
+  RunResult r = Pmctl({"wait", "title:Peer Window/32776/200", "--text", "box:7;", "--timeout", "60"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Pmctl({"text", box}).status, 1);  // gone with its answer
+}
+
 }  // namespace

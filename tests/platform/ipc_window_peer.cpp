@@ -1,7 +1,8 @@
 // Another process with windows, for the ipc tests: a frame "Peer Window" in the
 // switch list with a menu, a bar 1015 holding an entry field 1016, a disabled
 // button 300, and a log (static 200) of what reached it: "cmd:ID;" for commands,
-// "enter:TEXT;" for Enter in the field. Command 999 hangs its main thread.
+// "enter:TEXT;" for Enter in the field, "box:MBID;" for the answer of the message
+// box that command 998 shows. Command 999 hangs its main thread.
 #include <unistd.h>
 
 #include <string>
@@ -24,6 +25,11 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_COMMAND) {
     if (SHORT1FROMMP(mp1) == 999) {
       for (;;) pause();
+    }
+    if (SHORT1FROMMP(mp1) == 998) {
+      ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, "Stop searching?", "", 0, MB_YESNO | MB_ICONQUESTION);
+      Log("box:" + std::to_string(answer) + ";");
+      return 0;
     }
     Log("cmd:" + std::to_string(SHORT1FROMMP(mp1)) + ";");
     return 0;

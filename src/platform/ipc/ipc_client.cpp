@@ -19,7 +19,7 @@ bool Ask(HWND hwnd, Op op, const WireWriter& args, std::string* reply) {
   WireWriter body;
   body.u32(hwnd);
   std::string bytes = body.bytes() + args.bytes();
-  return Call(slot, op, bytes, reply, ScaledMs(kRequestTimeoutMs)) == 1;
+  return Call(slot, op, bytes, reply, RequestTimeoutMs()) == 1;
 }
 
 // A request whose answer is one u32.
@@ -80,7 +80,7 @@ std::vector<SWENTRY> ForeignSwitchEntries() {
     std::string reply;
     WireWriter body;
     body.u32(HWND_DESKTOP);
-    if (!Call(peer.slot, kOpSwitchList, body.bytes(), &reply, ScaledMs(kRequestTimeoutMs))) continue;
+    if (!Call(peer.slot, kOpSwitchList, body.bytes(), &reply, RequestTimeoutMs())) continue;
     WireReader in(reply);
     uint32_t n = 0;
     if (!in.u32(&n)) continue;
@@ -108,7 +108,7 @@ std::vector<HWND> ForeignTopLevels(unsigned slot) {
   std::string reply;
   WireWriter body;
   body.u32(HWND_DESKTOP);
-  if (!Call(slot, kOpChildren, body.bytes(), &reply, ScaledMs(kRequestTimeoutMs))) return {};
+  if (!Call(slot, kOpChildren, body.bytes(), &reply, RequestTimeoutMs())) return {};
   return ReadHandles(reply);
 }
 

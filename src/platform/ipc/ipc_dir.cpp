@@ -40,4 +40,9 @@ int ScaledMs(int ms) {
   return scaled > 2e9 ? 2000000000 : static_cast<int>(scaled);
 }
 
+int RequestTimeoutMs() {
+  int ms = ScaledMs(kRequestTimeoutMs);
+  return ms < 1000 ? 1000 : ms;
+}
+
 }  // namespace pmipc

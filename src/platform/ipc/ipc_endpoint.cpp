@@ -157,7 +157,7 @@ void Listener::Serve(int fd) {
   reply.u32(known ? 1 : 0);
   std::string frame = reply.bytes();
   frame.append(answer);
-  WriteFrame(fd, frame, DeadlineIn(ScaledMs(kRequestTimeoutMs)));
+  WriteFrame(fd, frame, DeadlineIn(RequestTimeoutMs()));
 }
 
 int CallPath(const std::string& path, uint32_t op, std::string_view body, std::string* reply, int timeoutMs) {

@@ -48,6 +48,9 @@ void SetHandler(Handler handler);
 
 // Default time-out of one request, in milliseconds before PM_TIME_SCALE.
 constexpr int kRequestTimeoutMs = 5000;
+// The time-out of one request: scaled, but never under a second, so that a
+// busy peer is not taken for a hung one when tests run at a small time scale.
+int RequestTimeoutMs();
 // Milliseconds scaled by PM_TIME_SCALE (default 1).
 int ScaledMs(int ms);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipc_internal.h"
+#include "ipc_msgbox.h"
 #include "ipc_protocol.h"
 #include "ipc_serve.h"
 #include "ipc_wire.h"
@@ -61,6 +62,10 @@ std::string SwitchList() {
 std::string Children(HWND hwnd) {
   std::vector<HWND> out;
   for (HWND h = WinQueryWindow(hwnd, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) out.push_back(h);
+  // Message boxes are top-level windows too.
+  if (hwnd == HWND_DESKTOP) {
+    for (HWND h : OpenMessageBoxes()) out.push_back(h);
+  }
   return Handles(out);
 }
 
@@ -81,6 +86,8 @@ std::string SendMsg(HWND hwnd, WireReader& in, bool post) {
 }
 
 std::string Serve(uint32_t op, WireReader& in, HWND hwnd) {
+  std::string boxAnswer;
+  if (hwnd != HWND_DESKTOP && ServeMessageBox(op, in, hwnd, &boxAnswer)) return boxAnswer;
   switch (op) {
     case kOpSwitchList:
       return SwitchList();

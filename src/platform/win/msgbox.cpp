@@ -51,6 +51,9 @@ std::vector<ButtonSpec> BuildBox(QMessageBox& box, PCSZ text, PCSZ caption, ULON
   QMessageBox::StandardButtons buttons;
   for (auto& s : specs) buttons |= s.button;
   box.setStandardButtons(buttons);
+  // The ipc family shows the buttons to other processes under these ids.
+  for (auto& s : specs)
+    if (auto* b = box.button(s.button)) b->setProperty("pmMbid", static_cast<uint>(s.id));
   if ((style & 0xFu) == MB_ENTER || (style & 0xFu) == MB_ENTERCANCEL)
     if (auto* ok = box.button(QMessageBox::Ok)) ok->setText("Enter");
   size_t def = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
