@@ -98,6 +98,33 @@ TEST(GpiPs, WindowDcIsOnePerWindowAndPaintsOnlyWhileLent) {
   WinDestroyMsgQueue(hmq);
 }
 
+TEST(GpiPs, WindowDcGoesWithItsWindow) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "GpiTestWindow", WinDefWindowProc, 0, 0);
+  struct Case {
+    const char* name;
+    bool withPs;  // a PS still associated when the window goes
+  } cases[] = {{"DC alone", false}, {"DC with a PS", true}};
+  for (const Case& c : cases) {
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "GpiTestWindow", "", 0, 0, 0, 50, 20, 0, HWND_TOP, 1, nullptr, nullptr);
+    HDC hdc = WinOpenWindowDC(hwnd);
+    ASSERT_NE(hdc, 0u) << c.name;
+    SIZEL size{0, 0};
+    HPS hps = c.withPs ? GpiCreatePS(hab, hdc, &size, PU_PELS | GPIA_ASSOC) : 0;
+    ASSERT_TRUE(WinDestroyWindow(hwnd));
+    LONG caps = 0;
+    EXPECT_FALSE(DevQueryCaps(hdc, CAPS_WIDTH, 1, &caps)) << c.name << ": the DC is closed";
+    EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR) << c.name;
+    if (hps) {
+      EXPECT_EQ(PmGpiWindowOf(hps), 0u) << c.name << ": the PS is left without a device";
+      EXPECT_TRUE(GpiErase(hps)) << c.name;
+      EXPECT_TRUE(GpiDestroyPS(hps)) << c.name;
+    }
+  }
+  WinDestroyMsgQueue(hmq);
+}
+
 // What the layer leaves out (printers, other units, loadable colour tables, initial
 // bitmap bits, raster operations other than a copy) fails, loudly in debug builds.
 TEST(GpiUnsupported, FailsAndIsLoudInDebugBuilds) {

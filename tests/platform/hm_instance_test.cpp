@@ -283,3 +283,96 @@ TEST_F(HmInstance, PictureOfTheHelpWindow) {
 }
 
 }  // namespace
+
+// The toolbar's arrangement: a frame with id 150 whose accelerator table turns F1
+// into command 295, and a popup menu owned by its client. F1 on a highlighted item
+// reaches the help manager as WM_HELP for that item, not the accelerator.
+namespace {
+std::vector<USHORT>& ClientCommands() {
+  static std::vector<USHORT> commands;
+  return commands;
+}
+MRESULT EXPENTRY MenuClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_COMMAND) ClientCommands().push_back(SHORT1FROMMP(mp1));
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+}  // namespace
+
+TEST_F(HmInstance, F1OnAHighlightedPopupMenuItemShowsItsPanel) {
+  testenv::WriteFile(library_,
+                     "HELP-LIBRARY 1\n= 100 Lumivane\nText.\n= 290 Help menu\nText.\n= 291 Toolbar buttons\nText.\n"
+                     "= 295 Contents\nText.\n");
+  ClientCommands().clear();
+  WinRegisterClass(hab_, "HmMenuClient", MenuClientProc, 0, 0);
+  ULONG fcf = FCF_DLGBORDER;
+  HWND client = 0;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "HmMenuClient", "Toolbar", 0, 0, 150, &client);
+  ASSERT_NE(client, 0u);
+  ACCEL f1{KC_VIRTUALKEY, VK_F1, 295};
+  ASSERT_TRUE(WinSetAccelTable(hab_, PmCreateAccelTable(&f1, 1), frame));
+  HELPINIT init = Init(library_);
+  HWND help = WinCreateHelpInstance(hab_, &init);
+  ASSERT_TRUE(WinAssociateHelpInstance(help, frame));
+
+  auto newMenu = [&](USHORT id) {
+    return WinCreateWindow(client, WC_MENU, "", 0, 0, 0, 0, 0, client, HWND_TOP, id, nullptr, nullptr);
+  };
+  auto insert = [](HWND menu, USHORT id, USHORT style, const char* text, HWND sub = 0) {
+    MENUITEM mi{static_cast<SHORT>(MIT_END), style, 0, id, sub, 0};
+    WinSendMsg(menu, MM_INSERTITEM, &mi, MPFROMP(text));
+  };
+  HWND menu = newMenu(152);
+  HWND helpMenu = newMenu(290);
+  insert(helpMenu, 291, MIS_TEXT, "~Toolbar buttons");
+  insert(helpMenu, 295, MIS_TEXT, "~Contents\tF1");
+  insert(menu, 202, MIS_TEXT, "~Jump list...\tCtrl+J");
+  insert(menu, 261, MIS_SEPARATOR, nullptr);
+  insert(menu, 290, MIS_SUBMENU, "~Help", helpMenu);
+
+  struct Case {
+    SHORT highlighted;  // MIT_NONE: nothing highlighted
+    LONG shown;         // the panel shown afterwards
+  } cases[] = {
+      {291, 291},            // an item of the help submenu
+      {290, 290},            // the submenu's own item
+      {202, 100},            // not in the subtable: the extended help panel
+      {MIT_NONE, 100},       // nothing highlighted: F1 asks for nothing
+      {295, 295},
+  };
+  for (const Case& c : cases) {
+    PmSetPopupMenuHook([&](HWND m) {
+      if (c.highlighted != MIT_NONE) {
+        EXPECT_TRUE(WinSendMsg(m, MM_SELECTITEM, MPFROM2SHORT(c.highlighted, TRUE), MPFROM2SHORT(0, FALSE)));
+      }
+      PmSimulateKey(m, KC_VIRTUALKEY, 0, VK_F1);
+      return 0;
+    });
+    EXPECT_TRUE(WinPopupMenu(client, client, menu, 10, 10, 0,
+                             PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD));
+    PmSetPopupMenuHook(nullptr);
+    QMSG q;
+    while (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &q);
+    EXPECT_EQ(PmHelpQueryShown(help), c.shown) << c.highlighted;
+  }
+  EXPECT_TRUE(ClientCommands().empty()) << "F1 in an open menu is not the accelerator's";
+
+  // A menu owned by a window without a client (a dialog owned by the client): the
+  // request goes up the owner chain to the associated frame.
+  HWND dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 100, 50, client, HWND_TOP, 540, nullptr, nullptr);
+  ASSERT_NE(dialog, 0u);
+  WinSendMsg(help, HM_DISMISS_WINDOW, MPVOID, MPVOID);
+  PmSetPopupMenuHook([&](HWND m) {
+    WinSendMsg(m, MM_SELECTITEM, MPFROM2SHORT(291, TRUE), MPFROM2SHORT(0, FALSE));
+    PmSimulateKey(m, KC_VIRTUALKEY, 0, VK_F1);
+    return 0;
+  });
+  EXPECT_TRUE(WinPopupMenu(dialog, dialog, menu, 10, 10, 0, PU_KEYBOARD));
+  PmSetPopupMenuHook(nullptr);
+  QMSG q;
+  while (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &q);
+  EXPECT_EQ(PmHelpQueryShown(help), 291);
+  WinDestroyWindow(dialog);
+  WinAssociateHelpInstance(0, frame);
+  WinDestroyHelpInstance(help);
+  WinDestroyWindow(frame);
+}

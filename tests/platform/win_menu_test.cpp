@@ -127,3 +127,38 @@ TEST_F(MenuTest, FrameMenuBarFromATemplate) {
 }
 
 }  // namespace
+
+// The highlight follows the open submenus: highlighting an item of a submenu
+// highlights the submenu's item above it, and highlighting elsewhere ends it.
+TEST_F(MenuTest, HighlightedItemAcrossSubmenus) {
+  HWND menu = NewMenu(152);
+  HWND help = NewMenu(290);
+  Insert(help, 291, MIS_TEXT, "~Toolbar buttons");
+  Insert(menu, 202, MIS_TEXT, "~Jump list...");
+  Insert(menu, 261, MIS_SEPARATOR, nullptr);
+  Insert(menu, 290, MIS_SUBMENU, "~Help", help);
+  Insert(menu, 296, MIS_TEXT, "~Product information", 0, MIA_DISABLED);
+  auto query = [&](BOOL submenus) {
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPFROM2SHORT(0, submenus), MPVOID)));
+  };
+  struct Step {
+    SHORT select;
+    BOOL submenus;
+    BOOL result;
+    SHORT top, deepest;  // MM_QUERYSELITEMID without and with submenus afterwards
+  } steps[] = {
+      {291, FALSE, FALSE, MIT_NONE, MIT_NONE},  // not searched in submenus
+      {291, TRUE, TRUE, 290, 291},
+      {261, TRUE, FALSE, 290, 291},  // separators and disabled items are never highlighted
+      {296, TRUE, FALSE, 290, 291},
+      {202, FALSE, TRUE, 202, 202},
+      {290, FALSE, TRUE, 290, 290},  // the submenu's earlier highlight is gone
+      {MIT_NONE, FALSE, TRUE, MIT_NONE, MIT_NONE},
+  };
+  for (const Step& s : steps) {
+    MRESULT r = WinSendMsg(menu, MM_SELECTITEM, MPFROM2SHORT(s.select, s.submenus), MPFROM2SHORT(0, FALSE));
+    EXPECT_EQ(LONGFROMMR(r), static_cast<ULONG>(s.result)) << s.select;
+    EXPECT_EQ(query(FALSE), s.top) << s.select;
+    EXPECT_EQ(query(TRUE), s.deepest) << s.select;
+  }
+}

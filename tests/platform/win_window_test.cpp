@@ -127,8 +127,21 @@ TEST_F(WinTest, RelationsFollowTheZOrder) {
   EXPECT_EQ(WinQueryWindow(a, QW_OWNER), 0u);
 }
 
+// What WinSetWindowText hands the window procedure: the status is exactly
+// WPM_TEXT, which is what a procedure that keeps its own copy tests for.
+ULONG textStatus = 0;
+std::string textSeen;
+MRESULT EXPENTRY TextSpy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SETWINDOWPARAMS) {
+    auto* wp = static_cast<PWNDPARAMS>(mp1);
+    textStatus = wp->fsStatus;
+    textSeen = wp->pszText;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 TEST_F(WinTest, TextsGoThroughWindowParams) {
-  WinRegisterClass(hab, "Plain", WinDefWindowProc, 0, 0);
+  WinRegisterClass(hab, "Plain", TextSpy, 0, 0);
   HWND w = Track(WinCreateWindow(HWND_OBJECT, "Plain", "start", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr));
   char buf[8];
   struct Row {
@@ -139,6 +152,8 @@ TEST_F(WinTest, TextsGoThroughWindowParams) {
   for (const Row& r : rows) {
     if (r.set) {
       EXPECT_TRUE(WinSetWindowText(w, r.set));
+      EXPECT_EQ(textStatus, WPM_TEXT);
+      EXPECT_EQ(textSeen, r.set);
     }
     LONG n = WinQueryWindowText(w, r.cch, buf);
     EXPECT_STREQ(buf, r.expected);

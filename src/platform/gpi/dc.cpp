@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "gpi_internal.h"
 #include "gpi_state.h"
 #include "win_internal.h"
 #include "window_internal.h"
@@ -91,4 +92,13 @@ HDC WinOpenWindowDC(HWND hwnd) {
   dc.kind = gpi::DcKind::Window;
   dc.hwnd = hwnd;
   return gpi::AddDc(dc);
+}
+
+void PmGpiWindowDestroyed(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  HDC hdc = gpi::FindWindowDc(hwnd);
+  if (!hdc) return;
+  if (gpi::Dc* dc = gpi::FindDc(hdc))
+    if (gpi::Ps* ps = gpi::FindPs(dc->ps)) ps->dc = 0;
+  gpi::RemoveDc(hdc);
 }

@@ -25,3 +25,6 @@ HWND PmGpiWindowOf(HPS hps);
 // The RGB value (0xRRGGBB) of a colour as the PS reads it: a CLR_ index, or an RGB
 // value after GpiCreateLogColorTable with LCOLF_RGB. FALSE for an invalid colour.
 BOOL PmGpiQueryRgb(HPS hps, LONG color, ULONG* rgb);
+// Called as a window is destroyed: its DC (WinOpenWindowDC) is closed, and a PS
+// still associated with it is left without a device.
+void PmGpiWindowDestroyed(HWND hwnd);

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "menu_internal.h"
 #include "pmres.h"
 #include "pmwidget.h"
 #include "queue_internal.h"
@@ -99,7 +100,7 @@ bool PmDeliverKey(HWND focus, ULONG fs, USHORT ch, USHORT vk) {
   PmWindow* w = PmWindowFromHwnd(focus);
   if (!w) return false;
   QMSG q{focus, WM_CHAR, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(ch, vk), 0, {0, 0}, 0};
-  if (!(fs & KC_KEYUP)) {
+  if (!(fs & KC_KEYUP) && !PmIsMenuWindow(focus)) {
     // The tables of the focus window and its parents (frames and dialogs).
     for (PmWindow* p = w; p; p = PmParentWindow(p)) {
       if (p->accel && WinTranslateAccel(0, p->hwnd, p->accel, &q)) {

@@ -128,8 +128,11 @@ MRESULT EXPENTRY PmFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
     case WM_DRAWITEM:
     case WM_HELP:
-      // The frame passes its commands and notifications to its client.
+      // The frame passes its commands and notifications to its client. A frame
+      // without one (a dialog) passes help requests up its owner chain, where an
+      // associated help instance takes them.
       if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return PmCallWindowProc(client, msg, mp1, mp2);
+      if (msg == WM_HELP) return WinDefWindowProc(hwnd, msg, mp1, mp2);
       return 0;
     case WM_SYSCOMMAND:
       switch (SHORT1FROMMP(mp1)) {

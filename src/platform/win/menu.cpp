@@ -2,6 +2,7 @@
 // resources, their item queries, and WinPopupMenu.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -28,6 +29,7 @@ struct Item {
 
 struct MenuState : PmControlState {
   std::vector<Item> items;
+  LONG selected = MIT_NONE;  // the highlighted item's id
 };
 
 MenuState* State(HWND hwnd) {
@@ -52,9 +54,93 @@ bool FindItem(HWND menu, USHORT id, bool submenus, HWND* holder, size_t* index) 
   return false;
 }
 
+// The menu whose submenu item holds `menu`, or 0 for a menu bar or a popup menu.
+HWND ParentMenu(HWND menu) {
+  PmWindow* w = PmWindowFromHwnd(menu);
+  MenuState* p = w ? State(w->owner) : nullptr;
+  if (!p) return 0;
+  for (const Item& item : p->items)
+    if (item.submenu == menu) return w->owner;
+  return 0;
+}
+
+// The window that hears of a menu's choices and help requests: the owner of the
+// menu bar or popup menu at the top of the chain.
+HWND MenuOwner(HWND menu) {
+  while (HWND parent = ParentMenu(menu)) menu = parent;
+  PmWindow* w = PmWindowFromHwnd(menu);
+  if (!w) return 0;
+  return w->owner ? w->owner : w->parent;
+}
+
+void ClearSelection(HWND menu) {
+  MenuState* s = State(menu);
+  if (!s) return;
+  s->selected = MIT_NONE;
+  for (const Item& item : s->items)
+    if (item.submenu) ClearSelection(item.submenu);
+}
+
+// Highlights item `index` of `holder`: deeper menus lose their highlight, and the
+// menus above highlight the submenu items that lead to it.
+void SelectItem(HWND holder, size_t index) {
+  MenuState* s = State(holder);
+  for (const Item& item : s->items)
+    if (item.submenu) ClearSelection(item.submenu);
+  s->selected = s->items[index].id;
+  for (HWND child = holder, parent = ParentMenu(holder); parent; child = parent, parent = ParentMenu(parent)) {
+    for (const Item& item : State(parent)->items)
+      if (item.submenu == child) State(parent)->selected = item.id;
+  }
+}
+
+// The item highlighted last along the chain of open submenus, or MIT_NONE.
+LONG DeepestSelection(HWND menu) {
+  MenuState* s = State(menu);
+  if (!s || s->selected == MIT_NONE) return MIT_NONE;
+  for (const Item& item : s->items) {
+    if (item.id != s->selected || !item.submenu) continue;
+    LONG deeper = DeepestSelection(item.submenu);
+    if (deeper != MIT_NONE) return deeper;
+  }
+  return s->selected;
+}
+
 void Refresh(HWND menu);
 
+// Mirrors the user's highlighting into the menu windows and turns F1 in an open
+// menu into a key for the menu window itself, ahead of any accelerator table.
+class MenuKeyFilter : public QObject {
+ public:
+  MenuKeyFilter(QMenu* qm, HWND menu) : QObject(qm), menu_(menu) {
+    QObject::connect(qm, &QMenu::hovered, this, [this](QAction* a) {
+      if (a && a->data().isValid())
+        WinSendMsg(menu_, MM_SELECTITEM, MPFROM2SHORT(a->data().toUInt(), FALSE), MPFROM2SHORT(0, FALSE));
+    });
+    qm->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+    auto* qm = qobject_cast<QMenu*>(watched);
+    if (!qm) return false;
+    if (QAction* a = qm->activeAction(); a && a->data().isValid())
+      WinSendMsg(menu_, MM_SELECTITEM, MPFROM2SHORT(a->data().toUInt(), FALSE), MPFROM2SHORT(0, FALSE));
+    if (!WinSendMsg(menu_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F1))) return true;
+    // Help was asked for: the menu closes, from the open submenu outwards.
+    std::vector<QMenu*> chain;
+    for (QWidget* m = qm; qobject_cast<QMenu*>(m); m = m->parentWidget()) chain.push_back(static_cast<QMenu*>(m));
+    for (QMenu* m : chain) m->close();
+    return true;
+  }
+
+ private:
+  HWND menu_;
+};
+
 void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
+  new MenuKeyFilter(qm, menu);
   MenuState* s = State(menu);
   if (!s) return;
   for (const Item& item : s->items) {
@@ -65,10 +151,12 @@ void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
     if ((item.style & MIS_SUBMENU) && item.submenu) {
       QMenu* sub = qm->addMenu(PmMnemonicLabel(item.text));
       sub->setEnabled(!(item.attr & MIA_DISABLED));
+      sub->menuAction()->setData(static_cast<uint>(item.id));
       FillQMenu(sub, item.submenu, owner);
       continue;
     }
     QAction* a = qm->addAction(PmMnemonicLabel(item.text));
+    a->setData(static_cast<uint>(item.id));
     a->setEnabled(!(item.attr & MIA_DISABLED));
     if (item.attr & MIA_CHECKED) {
       a->setCheckable(true);
@@ -234,6 +322,33 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Refresh(holder);
       return MRFROMLONG(TRUE);
     }
+    case MM_SELECTITEM: {
+      if (SHORT1FROMMP(mp1) == static_cast<USHORT>(MIT_NONE)) {
+        ClearSelection(hwnd);
+        return MRFROMLONG(TRUE);
+      }
+      HWND holder;
+      size_t index;
+      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      const Item& item = State(holder)->items[index];
+      if ((item.style & MIS_SEPARATOR) || (item.attr & MIA_DISABLED)) return MRFROMLONG(FALSE);
+      SelectItem(holder, index);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYSELITEMID: {
+      LONG id = SHORT2FROMMP(mp1) ? DeepestSelection(hwnd) : s->selected;
+      return MRFROMSHORT(static_cast<USHORT>(id));
+    }
+    case WM_CHAR: {
+      // F1 on a highlighted item asks its owner for help on that item.
+      USHORT fs = SHORT1FROMMP(mp1);
+      if (!(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP) || SHORT2FROMMP(mp2) != VK_F1)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      LONG id = DeepestSelection(hwnd);
+      if (id == MIT_NONE) return MRFROMLONG(FALSE);
+      WinPostMsg(MenuOwner(hwnd), WM_HELP, MPFROMSHORT(static_cast<USHORT>(id)), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      return MRFROMLONG(TRUE);
+    }
     case MM_ISITEMVALID: {
       HWND holder;
       size_t index;
@@ -278,6 +393,8 @@ HWND MenuFromTemplate(HWND parent, HWND owner, ULONG id, const std::vector<PmMen
 
 }  // namespace
 
+bool PmIsMenuWindow(HWND hwnd) { return State(hwnd) != nullptr; }
+
 QMenu* PmBuildQMenu(HWND menu, HWND owner, QWidget* parent) {
   auto* qm = new QMenu(parent);
   FillQMenu(qm, menu, owner);
@@ -310,6 +427,13 @@ PmPopupMenuHook PmSetPopupMenuHook(PmPopupMenuHook hook) { return popupHook.Set(
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULONG fs) {
   return PmOnMain([&]() -> BOOL {
     if (!State(menu)) return FALSE;
+    // The menu works for its owner from now on, with nothing highlighted yet.
+    if (PmWindow* mw = PmWindowFromHwnd(menu)) mw->owner = owner;
+    ClearSelection(menu);
+    struct EndMenuMode {
+      HWND menu;
+      ~EndMenuMode() { ClearSelection(menu); }
+    } endMenuMode{menu};
     PmPopupMenuHook hook = popupHook.Get();
     if (hook) {
       LONG id = hook(menu);

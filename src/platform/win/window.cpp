@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "gpi_internal.h"
 #include "pmwidget.h"
 #include "queue_internal.h"
 #include "window_internal.h"
@@ -343,6 +344,7 @@ void PmDestroyWindowsOfThread(std::thread::id thread) {
 }
 
 void PmWindowDestroyed(HWND hwnd) {
+  PmGpiWindowDestroyed(hwnd);
   if (PmModelFocus() == hwnd) PmSetModelFocus(0);
   if (PmModelActive() == hwnd) PmSetModelActive(0);
 }
@@ -567,7 +569,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   return PmOnMain([&]() -> BOOL {
     if (!PmWindowFromHwnd(hwnd)) return FALSE;
     WNDPARAMS wp{};
-    wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
+    wp.fsStatus = WPM_TEXT;  // exactly: procedures test for text alone
     wp.pszText = const_cast<PSZ>(text ? text : "");
     wp.cchText = static_cast<ULONG>(std::strlen(wp.pszText));
     return PmCallWindowProc(hwnd, WM_SETWINDOWPARAMS, &wp, MPVOID) ? TRUE : FALSE;
