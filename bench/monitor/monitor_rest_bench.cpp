@@ -2,18 +2,24 @@
 // not change. Prints the CPU time the process takes per minute while the monitor
 // looks at the browser once a second (the goal is under 0.3 s per minute).
 //
-//   monitor_rest_bench [SECONDS]        default 60
+//   monitor_rest_bench [SECONDS] [--netscape]        default 60
 //
-// The browser window lives in this process, with the Navigator layout; every call
-// of the monitor on it goes through the main thread, as it does for a browser of
-// another process.
+// Without --netscape the browser window lives in this process, with the Navigator
+// layout, and every call of the monitor on it goes through the main thread. With
+// --netscape the stand-in browser netscape.exe beside this program runs as its own
+// process, showing a local file, and every call crosses to it; its own CPU time
+// is printed too.
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "current_page.h"
@@ -23,9 +29,26 @@
 #include "settings.h"
 #include "url_monitor.h"
 
+extern char** environ;
+
 namespace {
 
 HMQ mainQueue = 0;
+pid_t browserPid = -1;
+
+// CPU seconds of another process (user and system, from /proc).
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  unsigned long user = 0, system = 0;
+  if (std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+    return 0;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+double browserStart = 0;
+double browserEnd = 0;
 ULONG measureSeconds = 60;
 
 double CpuSeconds() {
@@ -41,8 +64,10 @@ double endCpu = 0;
 void Timer(ULONG) {
   DosSleep(3000);
   startCpu = CpuSeconds();
+  if (browserPid > 0) browserStart = ProcessCpuSeconds(browserPid);
   DosSleep(measureSeconds * 1000);
   endCpu = CpuSeconds();
+  if (browserPid > 0) browserEnd = ProcessCpuSeconds(browserPid);
   WinPostQueueMsg(mainQueue, WM_QUIT, MPVOID, MPVOID);
 }
 
@@ -59,10 +84,31 @@ HWND MakeNavigator(HAB hab) {
   return frame;
 }
 
+// Starts netscape.exe from this program's directory on a page of a local file.
+bool StartNetscape(const std::string& pageFile) {
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return false;
+  self[length] = '\0';
+  std::string dir(self);
+  dir = dir.substr(0, dir.rfind('/'));
+  // The benchmark is built beside the tests; the browser lives in the program directory.
+  std::string program = std::string(std::getenv("LUMIVANE_DIST_DIR") ? std::getenv("LUMIVANE_DIST_DIR") : (dir + "/../../dist")) + "/netscape.exe";
+  std::string page = "file://" + pageFile;
+  char* argv[] = {program.data(), page.data(), nullptr};
+  return posix_spawn(&browserPid, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) measureSeconds = static_cast<ULONG>(std::atoi(argv[1]));
+  bool netscape = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--netscape")
+      netscape = true;
+    else
+      measureSeconds = static_cast<ULONG>(std::atoi(argv[i]));
+  }
   if (measureSeconds == 0) measureSeconds = 60;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
@@ -79,9 +125,24 @@ int main(int argc, char** argv) {
   ProgramSettings.SaveSigSites = 1;
   UpdateBrowserShortName();
 
+  std::string ipcDir = std::string(dir) + "/ipc";
+  mkdir(ipcDir.c_str(), 0700);
+  setenv("PM_IPC_DIR", ipcDir.c_str(), 1);
   HAB hab = WinInitialize(0);
   mainQueue = WinCreateMsgQueue(hab, 0);
-  MakeNavigator(hab);
+  if (netscape) {
+    std::string pageFile = std::string(dir) + "/page.html";
+    FILE* page = std::fopen(pageFile.c_str(), "w");
+    if (!page) return 1;
+    std::fputs("<html><head><title>Resting Page</title></head><body>A page that stays open.</body></html>", page);
+    std::fclose(page);
+    if (!StartNetscape(pageFile)) {
+      std::fprintf(stderr, "netscape.exe could not be started\n");
+      return 1;
+    }
+  } else {
+    MakeNavigator(hab);
+  }
   StartUrlMonitor();
   TID timer = 0;
   DosCreateThread(&timer, Timer, 0, CREATE_READY, 61440);
@@ -92,7 +153,15 @@ int main(int argc, char** argv) {
   double used = endCpu - startCpu;
   std::printf("monitor at rest: %.3f s CPU in %lu s, %.3f s per minute (goal < 0.3)\n", used,
               static_cast<unsigned long>(measureSeconds), used * 60.0 / measureSeconds);
-  std::printf("recorded: %s\n", GetCurrentPage().title);
+  if (browserPid > 0) {
+    double browserUsed = browserEnd - browserStart;
+    std::printf("browser process: %.3f s CPU in %lu s, %.3f s per minute\n", browserUsed,
+                static_cast<unsigned long>(measureSeconds), browserUsed * 60.0 / measureSeconds);
+    kill(browserPid, SIGTERM);
+    waitpid(browserPid, nullptr, 0);
+  }
+  // A local file is never recorded; the page of this process's own window is.
+  if (!netscape) std::printf("recorded: %s\n", GetCurrentPage().title);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   std::fflush(stdout);

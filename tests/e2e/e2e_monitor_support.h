@@ -1,0 +1,45 @@
+// Small helpers of the browser link's end-to-end tests.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "test_env.h"
+
+namespace e2e {
+
+// Polls cond every 20 ms for at most seconds.
+inline bool WaitFor(const std::function<bool()>& cond, int seconds = 30) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Number of CR LF line ends in text.
+inline size_t CountLines(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++count;
+  return count;
+}
+
+// Copies a file, keeping its mode.
+inline void CopyFile(const std::string& from, const std::string& to) {
+  testenv::WriteFile(to, testenv::ReadFile(from));
+  struct stat info {};
+  if (stat(from.c_str(), &info) == 0) chmod(to.c_str(), info.st_mode & 07777);
+}
+
+// A page titled title, as the local HTTP server answers it.
+inline std::string TitledPage(const std::string& title) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n<html><head><title>" + title +
+         "</title></head><body>The text of " + title + ".</body></html>";
+}
+
+}  // namespace e2e
