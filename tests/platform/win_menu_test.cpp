@@ -89,6 +89,13 @@ TEST_F(MenuTest, PopupMenuSendsTheChosenCommand) {
     EXPECT_EQ(shown, menu);
     EXPECT_EQ(commands, r.expected);
   }
+  // Opening on a given item is left out of the layer.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PmSetPopupMenuHook([](HWND) { return 0; });
+  for (ULONG fs : {PU_POSITIONONITEM, PU_SELECTITEM}) {
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(WinPopupMenu(owner, owner, menu, 10, 10, 301, fs)), "unsupported call WinPopupMenu");
+  }
+  PmSetPopupMenuHook(nullptr);
 }
 
 MRESULT EXPENTRY ClientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) { return OwnerProc(h, msg, mp1, mp2); }

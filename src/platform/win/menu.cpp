@@ -427,6 +427,10 @@ PmPopupMenuHook PmSetPopupMenuHook(PmPopupMenuHook hook) { return popupHook.Set(
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULONG fs) {
   return PmOnMain([&]() -> BOOL {
     if (!State(menu)) return FALSE;
+    if (fs & (PU_POSITIONONITEM | PU_SELECTITEM)) {
+      PM_UNSUPPORTED("WinPopupMenu on an item");
+      return FALSE;
+    }
     // The menu works for its owner from now on, with nothing highlighted yet.
     if (PmWindow* mw = PmWindowFromHwnd(menu)) mw->owner = owner;
     ClearSelection(menu);
