@@ -156,8 +156,8 @@ TEST_F(MenuTest, HighlightedItemAcrossSubmenus) {
   } steps[] = {
       {291, FALSE, FALSE, MIT_NONE, MIT_NONE},  // not searched in submenus
       {291, TRUE, TRUE, 290, 291},
-      {261, TRUE, FALSE, 290, 291},  // separators and disabled items are never highlighted
-      {296, TRUE, FALSE, 290, 291},
+      {261, TRUE, FALSE, 290, 291},  // a separator is never highlighted
+      {296, TRUE, TRUE, 296, 296},   // a disabled item is, though it cannot be chosen
       {202, FALSE, TRUE, 202, 202},
       {290, FALSE, TRUE, 290, 290},  // the submenu's earlier highlight is gone
       {MIT_NONE, FALSE, TRUE, MIT_NONE, MIT_NONE},

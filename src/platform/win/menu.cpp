@@ -125,8 +125,10 @@ class MenuKeyFilter : public QObject {
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
     auto* qm = qobject_cast<QMenu*>(watched);
     if (!qm) return false;
-    if (QAction* a = qm->activeAction(); a && a->data().isValid())
-      WinSendMsg(menu_, MM_SELECTITEM, MPFROM2SHORT(a->data().toUInt(), FALSE), MPFROM2SHORT(0, FALSE));
+    // The menu's highlight is the one Qt shows now (none when the pointer left it).
+    QAction* a = qm->activeAction();
+    USHORT id = a && a->data().isValid() ? static_cast<USHORT>(a->data().toUInt()) : static_cast<USHORT>(MIT_NONE);
+    WinSendMsg(menu_, MM_SELECTITEM, MPFROM2SHORT(id, FALSE), MPFROM2SHORT(0, FALSE));
     if (!WinSendMsg(menu_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F1))) return true;
     // Help was asked for: the menu closes, from the open submenu outwards.
     std::vector<QMenu*> chain;
@@ -331,7 +333,8 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       size_t index;
       if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
       const Item& item = State(holder)->items[index];
-      if ((item.style & MIS_SEPARATOR) || (item.attr & MIA_DISABLED)) return MRFROMLONG(FALSE);
+      // A disabled item can be highlighted (and help asked for it), not chosen.
+      if (item.style & MIS_SEPARATOR) return MRFROMLONG(FALSE);
       SelectItem(holder, index);
       return MRFROMLONG(TRUE);
     }
