@@ -1,6 +1,7 @@
 #include "http_connection.h"
 
 #include <arpa/inet.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -17,6 +18,8 @@ bool IsAddressLiteral(const char* host) {
 }
 
 }  // namespace
+
+void ReleaseThreadTlsState() { OPENSSL_thread_stop(); }
 
 HttpConnection::HttpConnection(int socket) : socket_(socket) {}
 

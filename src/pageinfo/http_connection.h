@@ -15,6 +15,11 @@ typedef struct ssl_ctx_st SSL_CTX;
 // trust anchors for https (the system's store is used when it is not set).
 constexpr const char* kTrustAnchorsVariable = "LUMIVANE_CA_FILE";
 
+// Frees the calling thread's state in the TLS library (error queue, random
+// generators). The library would free it only after the thread has been reported
+// ended; threads that spoke TLS call this as their last step.
+void ReleaseThreadTlsState();
+
 class HttpConnection {
  public:
   explicit HttpConnection(int socket);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "http_connection.h"
@@ -36,6 +37,11 @@ ThreadHandoff<NetJob>& Handoff() {
 }
 
 void NetThreadMain(ULONG key) {
+  // Declared first, so it runs after the last reference to the job (and its
+  // connection) has gone, also when the thread is killed.
+  struct ReleaseTls {
+    ~ReleaseTls() { ReleaseThreadTlsState(); }
+  } releaseTls;
   std::shared_ptr<NetJob> job = Handoff().Take(key);
   if (!job) return;
   job->Run();
@@ -46,7 +52,10 @@ void NetThreadMain(ULONG key) {
 
 // Starts the job's thread and waits for it up to the time-out. Whatever way the
 // wait ends, also when the waiting thread is killed and unwinds, the job is
-// abandoned, an unfinished thread is killed and the semaphore closed.
+// abandoned, an unfinished thread is killed and the semaphore closed. When the
+// thread finished its step, or when the waiting thread is itself being stopped,
+// the wait also lasts until the thread has ended, so that nothing of the request
+// outlives it; only a thread that overran its time-out is left to end on its own.
 bool RunNetThread(HeadRequest* request, const std::shared_ptr<NetJob>& job, ULONG stack) {
   if (DosCreateEventSem(nullptr, &job->done, 0, FALSE) != NO_ERROR) return false;
   struct Cleanup {
@@ -61,6 +70,11 @@ bool RunNetThread(HeadRequest* request, const std::shared_ptr<NetJob>& job, ULON
         finished = job->finished;
       }
       if (tid != 0 && !finished) DosKillThread(tid);
+      // Unwinding from a kill: the layer's waits do not unwind twice.
+      if (tid != 0 && std::uncaught_exceptions() > 0) {
+        TID ended = tid;
+        DosWaitThread(&ended, DCWW_WAIT);
+      }
       DosCloseEventSem(job->done);
       request->netThread = 0;
     }
@@ -74,8 +88,17 @@ bool RunNetThread(HeadRequest* request, const std::shared_ptr<NetJob>& job, ULON
   }
   request->netThread = cleanup.tid;
   DosWaitEventSem(job->done, kHttpTimeoutMs);
-  std::lock_guard<std::mutex> lock(job->mutex);
-  return job->finished;
+  bool finished;
+  {
+    std::lock_guard<std::mutex> lock(job->mutex);
+    finished = job->finished;
+  }
+  if (finished) {
+    // Only its last steps are left: dropping its references, freeing its TLS state.
+    TID ended = cleanup.tid;
+    DosWaitThread(&ended, DCWW_WAIT);
+  }
+  return finished;
 }
 
 bool IsDottedAddress(const char* host) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "http_connection.h"
 #include "page_age.h"
 #include "pmdos.h"
 #include "pmwin.h"
@@ -40,6 +41,11 @@ struct MessageQueue {
 };
 
 void PageInfoWorker(ULONG key) {
+  // Declared first, so it runs after the request's connection has gone, also when
+  // the worker is killed.
+  struct ReleaseTls {
+    ~ReleaseTls() { ReleaseThreadTlsState(); }
+  } releaseTls;
   std::shared_ptr<PageInfoJob> job = Handoff().Take(key);
   if (!job) return;
   struct Finish {

@@ -158,7 +158,7 @@ TEST_F(HttpHeadTest, AsksHttpsAddressesOverVerifiedTls) {
 
 TEST_F(HttpHeadTest, RefusesUntrustedOrMisnamedCertificates) {
   ASSERT_NO_FATAL_FAILURE(StartNginx());
-  setenv("PM_TIME_SCALE", "0.01", 1);
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   const int port = nginx->tlsPort();
   // The system's trust anchors do not know the test CA.
   unsetenv(kTrustAnchorsVariable);
@@ -173,7 +173,7 @@ TEST_F(HttpHeadTest, RefusesUntrustedOrMisnamedCertificates) {
 }
 
 TEST_F(HttpHeadTest, ReportsAFailedConnectionInAMessageBox) {
-  setenv("PM_TIME_SCALE", "0.01", 1);
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   int closedPort;
   {
     ScriptedServer gone(Answer(""));

@@ -24,7 +24,7 @@ struct Request : HeadRequest {
 class HostileServerTest : public ::testing::Test {
  protected:
   // The 60-second waits take 0.6 s.
-  void SetUp() override { setenv("PM_TIME_SCALE", "0.01", 1); }
+  testenv::ScopedEnv fast{"PM_TIME_SCALE", "0.01"};
   testenv::TempDir dir;
   testenv::MessageBoxRecorder boxes;
 };
@@ -85,7 +85,7 @@ TEST_F(HostileServerTest, AHeaderLineOfOneMegabyteIsCutAndTheRestRead) {
 
 TEST_F(HostileServerTest, AHeaderBlockThatNeverEndsIsGivenUp) {
   // At full time scale, only the bound on the header block ends this early.
-  setenv("PM_TIME_SCALE", "1", 1);
+  testenv::ScopedEnv fullScale("PM_TIME_SCALE", "1");
   std::atomic<long long> sent{0};
   ScriptedServer server([&sent](ScriptedServer& s, int fd, const std::string&) {
     s.Write(fd, "HTTP/1.0 200 OK\r\n");

@@ -108,7 +108,7 @@ class PageInfoRequestTest : public ::testing::Test {
 };
 
 TEST_F(PageInfoRequestTest, ReportsTheAgeOrWhyThereIsNone) {
-  setenv("PM_TIME_SCALE", "0.01", 1);
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   ScriptedServer dated(Answer("HTTP/1.0 200 OK\r\nLast-Modified: " + Today() + "\r\n\r\n"));
   ScriptedServer undated(Answer("HTTP/1.0 404 Not Found\r\nServer: x\r\n\r\n"));
   int closedPort;

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "current_page.h"
 #include "http_head.h"
@@ -29,6 +32,14 @@ ScriptedServer::Script Answer(std::string response) {
 
 ScriptedServer::Script NeverAnswer() {
   return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
+}
+
+// Pictures go to build/screenshots for people to look at.
+std::string PicturePath(const std::string& file) {
+  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
+  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
+  std::filesystem::create_directories(dir);
+  return (std::filesystem::weakly_canonical(dir) / file).string();
 }
 
 std::string Address(const ScriptedServer& server, const char* path) {
@@ -133,7 +144,7 @@ TEST_F(PageInfoWindowTest, ShowsOnlyTheLastAddressesResult) {
 }
 
 TEST_F(PageInfoWindowTest, AFailedRequestShowsErrorAndTheMessageOwnedByTheWindow) {
-  setenv("PM_TIME_SCALE", "0.01", 1);
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   int closedPort;
   {
     ScriptedServer gone(Answer(""));
@@ -200,6 +211,45 @@ TEST_F(PageInfoWindowTest, ClosingStopsTheRequestAndKeepsTheDetailsSetting) {
   EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(slot, kPageInfoHeaders)));
   EXPECT_EQ(Pos(slot).x, 37);
   EXPECT_EQ(Pos(slot).y, 41);
+}
+
+std::vector<ULONG> helpCalls;  // 0 for the contents, else the panel
+
+TEST_F(PageInfoWindowTest, HelpCommandsAndExit) {
+  helpCalls.clear();
+  SetPageInfoHelp([] { helpCalls.push_back(0); }, [](ULONG panel) { helpCalls.push_back(panel); });
+  const HWND dialog = OpenPageInfoWindow(HWND_DESKTOP, &slot);
+  ASSERT_NE(dialog, 0u);
+  WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(295), MPVOID);
+  WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(299), MPVOID);
+  EXPECT_EQ(helpCalls, (std::vector<ULONG>{0, kPageInfoHelpPanel}));
+  EXPECT_EQ(slot, dialog);
+  WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(210), MPVOID);
+  EXPECT_TRUE(Pump([&] { return slot == 0; }));
+  SetPageInfoHelp(nullptr, nullptr);
+}
+
+// The window on a page of a real server, with and without the response headers.
+TEST_F(PageInfoWindowTest, PicturesOfTheWindowOnANginxPage) {
+  std::string error;
+  testnet::TestCertificates certificates;
+  ASSERT_TRUE(testnet::MakeTestCertificates(dir.path(), &certificates, &error)) << error;
+  testnet::Nginx nginx(dir.path(), certificates);
+  ASSERT_TRUE(nginx.ok()) << nginx.error();
+
+  ASSERT_NE(OpenPageInfoWindow(HWND_DESKTOP, &slot), 0u);
+  NewPage("http://localhost:" + std::to_string(nginx.port()) + "/page.html");
+  ASSERT_TRUE(Pump([&] { return !Text(kPageInfoAgeText).empty(); }));
+  EXPECT_NE(Text(kPageInfoAgeText).find(" Days Old"), std::string::npos) << Text(kPageInfoAgeText);
+  EXPECT_NE(Text(kPageInfoHeaders).find("Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT"), std::string::npos);
+
+  // The field lays out its text and scroll bars from posted events.
+  ClickDetails(true);
+  Pump([] { return false; }, 0.2);
+  ASSERT_TRUE(PmSaveWindowImage(slot, PicturePath("pageinfo_details_on.png").c_str()));
+  ClickDetails(false);
+  Pump([] { return false; }, 0.2);
+  ASSERT_TRUE(PmSaveWindowImage(slot, PicturePath("pageinfo_details_off.png").c_str()));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(NetSocket, FailuresReturnMinusOneWithTheError) {
 
 TEST(NetSocket, NonBlockingReceiveAndSelect) {
   testenv::TempDir dir;
-  setenv("PM_TIME_SCALE", "0.01", 1);
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   Listener listener;
   const int s = ConnectTo(listener.port);
   const int peer = listener.Accept();

@@ -2,6 +2,7 @@
 // profile and the ipc directory, and a recorder that answers message boxes.
 #pragma once
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,31 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Sets an environment variable for the scope's life and then gives it back its
+// old value (or removes it), so that tests run in one process stay independent.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      hadOld_ = true;
+      old_ = old;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (hadOld_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool hadOld_ = false;
 };
 
 // Reads a whole file as bytes; empty when missing.
