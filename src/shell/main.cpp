@@ -1,7 +1,10 @@
 // Lumivane: the browser companion's entry.
 #include <cstdio>
 
+#include "help.h"
+#include "main_window.h"
 #include "program_paths.h"
+#include "program_resources.h"
 #include "program_state.h"
 #include "startup.h"
 
@@ -11,13 +14,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivane: the path of the program cannot be found\n");
     return kExitPathTooLong;
   }
-  if (!StartProgram(executable, argc, argv)) return ExitCode;
+  InstallEndSignals();
+  if (!StartProgram(executable, argc, argv)) {
+    RemoveEndSignals();
+    return ExitCode;
+  }
 
-  // Between start-up and the end: the browser search (FindBrowser, and
-  // AutoStartBrowser when no option flag is set), the main window (class
-  // "MainWindow", frame "Quorrin Lumivane") and its message loop. Without them the
-  // run ends here, as after the main window's orderly close.
-
+  RegisterProgramResources();
+  const HWND frame = CreateMainWindow(MainAnchorBlock);
+  if (frame) {
+    DirectEndSignalsTo(HMQ(WinQueryWindowULong(MainClientWindow, QWL_HMQ)));
+    RunMessageLoop(MainAnchorBlock, MainClientWindow);
+    DestroyHelp(frame);
+    WinDestroyWindow(frame);
+  }
+  RemoveEndSignals();
   EndProgram();
   return ExitCode;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -109,6 +110,8 @@ TEST(StartProgram, APathTooLongStopsBeforeTouchingAnyFile) {
   EXPECT_FALSE(FileExists(dir));
 }
 
+// The whole program: it starts, shows its toolbar, and ends the orderly way when
+// the system asks it to (SIGTERM), saving its state and deleting temporary files.
 TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   const char* dist = std::getenv("LUMIVANE_DIST_DIR");
   ASSERT_NE(dist, nullptr);
@@ -116,8 +119,8 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   namespace fs = std::filesystem;
   std::string dir = temp.file("Prog");
   fs::create_directories(dir + "/log");
-  fs::copy_file(std::string(dist) + "/lumivane", dir + "/lumivane");
-  fs::copy_file(std::string(dist) + "/libpm.so", dir + "/libpm.so");
+  for (const char* file : {"lumivane", "libpm.so", "lumivane.hlp"})
+    fs::copy_file(std::string(dist) + "/" + file, dir + "/" + file);
   WriteFile(dir + "/log/$$$tmp$$.042", "left by a failed run");
 
   pid_t child = fork();
@@ -127,12 +130,20 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
     execl(exe.c_str(), "lumivane", "-ci", "folder", static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The last directory of start-up appears; a request to end from then on waits
+  // for the toolbar if it has to.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!IsDirectory(dir + "/sorbin") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* sub : {"log", "books", "cache", "fldcache", "sorbin"}) EXPECT_TRUE(IsDirectory(dir + "/" + sub)) << sub;
   EXPECT_FALSE(FileExists(dir + "/log/$$$tmp$$.042"));
+  // The orderly close stored the toolbar's place.
+  EXPECT_NE(ReadFile(dir + "/lumivane.ini").find("XPOS"), std::string::npos);
 }
 
 }  // namespace

@@ -1291,3 +1291,9 @@ typedef struct _BOOKTEXT {
 #define SPBM_SETLIMITS 0x0207u
 #define SPBM_SETCURRENTVALUE 0x0208u
 #define SPBM_SETMASTER 0x0209u
+
+// ---- Alarms ----------------------------------------------------------------------
+// Tests observe alarms through the hook: it gets each WinAlarm's type instead of a
+// sound. An empty hook restores the sound. Returns the hook it replaces.
+using PmAlarmHook = std::function<void(ULONG rgfType)>;
+PmAlarmHook PmSetAlarmHook(PmAlarmHook hook);

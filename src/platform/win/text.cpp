@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <mutex>
 
 #include "pmwidget.h"
 
@@ -213,7 +214,28 @@ LONG WinQuerySysValue(HWND, LONG iSysValue) {
   });
 }
 
-BOOL WinAlarm(HWND, ULONG) {
+namespace {
+std::mutex alarmMutex;
+PmAlarmHook alarmHook;
+}  // namespace
+
+PmAlarmHook PmSetAlarmHook(PmAlarmHook hook) {
+  std::lock_guard<std::mutex> lock(alarmMutex);
+  PmAlarmHook old = std::move(alarmHook);
+  alarmHook = std::move(hook);
+  return old;
+}
+
+BOOL WinAlarm(HWND, ULONG rgfType) {
+  PmAlarmHook hook;
+  {
+    std::lock_guard<std::mutex> lock(alarmMutex);
+    hook = alarmHook;
+  }
+  if (hook) {
+    hook(rgfType);
+    return TRUE;
+  }
   PmOnMain([] { QApplication::beep(); });
   return TRUE;
 }

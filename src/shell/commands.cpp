@@ -1,0 +1,83 @@
+// The command table of the main window. Commands whose windows belong to other
+// subsystems are dispatched here once those subsystems are part of the program;
+// any other command id is ignored.
+#include <cstdio>
+
+#include "help.h"
+#include "main_window.h"
+#include "menus.h"
+#include "message.h"
+#include "placement.h"
+#include "pmprf.h"
+#include "product_info.h"
+#include "program_paths.h"
+#include "program_state.h"
+#include "resource_ids.h"
+#include "settings.h"
+#include "toolbar.h"
+#include "window_placement.h"
+
+namespace {
+
+// Command 279: the other browser becomes the one in use and is written to the
+// profile; the toolbar's browser button follows.
+void SwitchBrowser(HWND hwnd) {
+  HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
+  ProgramSettings.Browser = ProgramSettings.Browser == 0 ? 1 : 0;
+  if (ini) {
+    char value[16];
+    std::snprintf(value, sizeof value, "%d", ProgramSettings.Browser);
+    if (!PrfWriteProfileString(ini, "Lumivane", "Browser", value))
+      ShowMessage(hwnd, MB_OK | MB_INFORMATION, "Error writing settings to %s, any changes made were lost.", ProfilePath);
+    PrfCloseProfile(ini);
+  } else {
+    ShowMessage(hwnd, MB_OK | MB_INFORMATION, "Could not open %s, application may not execute correctly.", ProfilePath);
+  }
+  UpdateBrowserShortName();
+  if (ToolbarDialog) RebuildBrowserButton(ToolbarDialog);
+}
+
+}  // namespace
+
+void DispatchCommand(HWND hwnd, USHORT id) {
+  switch (id) {
+    case CMD_POPUPMENU:
+      ShowMainMenu(hwnd);
+      break;
+    case CMD_FINDMENU:
+      ShowFindMenu(hwnd);
+      break;
+    case CMD_RECORD:
+      ProgramSettings.Record = ProgramSettings.Record == 1 ? 0 : 1;
+      break;
+    case CMD_HELPMENU:
+      ShowHelpMenu(hwnd);
+      break;
+    case CMD_EXIT:
+      WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      break;
+    case CMD_FLIP:
+      ApplyDisplayStyle(hwnd, FlipDisplayStyle(DisplayStyle));
+      break;
+    case CMD_HIDE:
+      WinShowWindow(WinQueryWindow(hwnd, QW_PARENT), FALSE);
+      break;
+    case CMD_SWITCHBROWSER:
+      SwitchBrowser(hwnd);
+      break;
+    case CMD_HELP_BUTTONS:
+      ShowHelpPanel(HELP_PANEL_BUTTONS);
+      break;
+    case CMD_HELP_MAINMENU:
+      ShowHelpPanel(HELP_PANEL_MAINMENU);
+      break;
+    case CMD_HELP_CONTENTS:
+      ShowHelpContents();
+      break;
+    case CMD_PRODUCTINFO:
+      ShowProductInformation(hwnd);
+      break;
+    default:
+      break;
+  }
+}

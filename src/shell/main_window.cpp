@@ -1,0 +1,143 @@
+#include "main_window.h"
+
+#include "command_line.h"
+#include "help.h"
+#include "pmprf.h"
+#include "program_paths.h"
+#include "program_state.h"
+#include "resource_ids.h"
+#include "site_totals.h"
+#include "toolbar.h"
+#include "window_placement.h"
+
+HWND ToolbarDialog;
+HWND JumpListFrame;
+HWND FolderListFrame;
+HWND NicknameListFrame;
+HWND SigSitesFrame;
+HWND AgentWindow;
+HWND UrlEditorWindow;
+HWND PageInfoWindow;
+
+namespace {
+
+const char kMainWindowClass[] = "MainWindow";
+
+HWND FrameOf(HWND client) { return WinQueryWindow(client, QW_PARENT); }
+
+// Agent mode ("ip" or "bp"), the folder command ("ci") or the browser companion.
+void ChooseStartupMode(HWND hwnd) {
+  if (OptionIp || OptionBp) {
+    // The agent library checks a given argument; an empty one is refused at once.
+    if (CommandArgument[0] == '\0') {
+      WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      ExitCode = 5;
+    }
+    return;
+  }
+  if (OptionCi) return;
+  // The browser companion: the visits of earlier runs are totalled shortly after
+  // the start.
+  StartSiteTotalling();
+}
+
+// Sends WM_CLOSE to the client of a frame that must save its state before the end.
+void CloseFrameClient(HWND frame) {
+  if (frame) WinSendMsg(WinWindowFromID(frame, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
+}
+
+void CloseOrderly(HWND hwnd) {
+  HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
+  CloseFrameClient(JumpListFrame);
+  CloseFrameClient(AgentWindow);
+  // Without the program's profile nothing is written: handle 0 names the user's
+  // profile, which is not the place for this key.
+  if (PageInfoWindow) {
+    if (ini) PrfWriteProfileString(ini, "Lumivane", "ShowWebPageInfo", "1");
+    WinSendMsg(PageInfoWindow, WM_CLOSE, MPVOID, MPVOID);
+  } else if (ini) {
+    PrfWriteProfileString(ini, "Lumivane", "ShowWebPageInfo", "0");
+  }
+  if (ini) PrfCloseProfile(ini);
+  SaveWindowState();
+  SaveFramePosition(FrameOf(hwnd));
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+}
+
+void PaintMainWindow(HWND hwnd) {
+  RECTL rect;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+  WinQueryWindowRect(hwnd, &rect);
+  WinFillRect(hps, &rect, CLR_PALEGRAY);
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: {
+      const HWND frame = FrameOf(hwnd);
+      MainClientWindow = hwnd;
+      CreateHelp(frame);
+      LoadWindowState();
+      ApplyDisplayStyle(hwnd, DisplayStyle);
+      ChooseStartupMode(hwnd);
+      SubclassForToolbar(frame);
+      return 0;
+    }
+    case WM_COMMAND:
+      DispatchCommand(hwnd, SHORT1FROMMP(mp1));
+      return 0;
+    case WM_PAINT:
+      PaintMainWindow(hwnd);
+      return 0;
+    case WM_BUTTON1DOWN:
+      DragToolbar(FrameOf(hwnd), HWND_DESKTOP);
+      return 0;
+    case WM_CLOSE:
+      CloseOrderly(hwnd);
+      return 0;
+    case UM_CLOSEWITHCODE:
+      ExitCode = LONG(LONGFROMMP(mp1));
+      WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void BringWindowForward(HWND hwnd) {
+  WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER);
+  WinSetFocus(HWND_DESKTOP, hwnd);
+}
+
+HWND CreateMainWindow(HAB hab) {
+  WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);
+  ULONG flags = FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
+  HWND client = NULLHANDLE;
+  // Frame style 0: the frame starts hidden and shows itself once the toolbar is
+  // built. The client is visible within it (the layer takes the client's style
+  // as given).
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kMainWindowClass, "Quorrin Lumivane", WS_VISIBLE,
+                                  NULLHANDLE, ID_MAINFRAME, &client);
+  MainClientWindow = client;
+  return frame;
+}
+
+void RunMessageLoop(HAB hab, HWND client) {
+  QMSG qmsg;
+  for (;;) {
+    if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+      if (qmsg.hwnd == client) break;
+      if (qmsg.hwnd == NULLHANDLE) {
+        // The system's request to end: through the orderly close, which saves the
+        // state and then quits with a WM_QUIT for the client.
+        WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+        continue;
+      }
+      qmsg.msg = WM_CLOSE;  // only that window closes
+    }
+    WinDispatchMsg(hab, &qmsg);
+  }
+}
