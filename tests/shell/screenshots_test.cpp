@@ -7,6 +7,7 @@
 #include <string>
 
 #include "menus.h"
+#include "product_info.h"
 #include "program_state.h"
 #include "resource_ids.h"
 #include "settings.h"
@@ -86,6 +87,23 @@ TEST_F(ScreenshotsTest, EachPopupMenu) {
   name = "help";
   ShowHelpMenu(client);
   PmSetPopupMenuHook(previous);
+}
+
+TEST_F(ScreenshotsTest, ProductInformation) {
+  StartMainWindow();
+  // Loaded modeless here so that its picture can be taken; the command shows it modal.
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, client, ProductInfoDlgProc, NULLHANDLE, IDD_PRODUCTINFO, nullptr);
+  ASSERT_NE(dialog, 0u);
+  char text[64] = "";
+  WinQueryDlgItemText(dialog, IDC_PRODUCT_NAME, sizeof text, text);
+  EXPECT_STREQ(text, "Quorrin Lumivane");
+  WinQueryDlgItemText(dialog, IDC_PRODUCT_VERSION, sizeof text, text);
+  EXPECT_STREQ(text, "Version 2.0");
+  WinQueryWindowText(dialog, sizeof text, text);
+  EXPECT_STREQ(text, "Product Information");
+  Drain();
+  EXPECT_TRUE(PmSaveWindowImage(dialog, Path("product-information").c_str()));
+  WinDestroyWindow(dialog);
 }
 
 }  // namespace

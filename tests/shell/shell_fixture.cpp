@@ -7,9 +7,13 @@
 #include "program_state.h"
 #include "settings.h"
 #include "help.h"
+#include "pmdos.h"
 
 void ShellTest::SetUp() {
   setenv("PM_DESKTOP", "1024x768", 1);
+  // The start-up totalling of significant sites waits 3 seconds: a few
+  // milliseconds here, and every test waits for it at its end.
+  setenv("PM_TIME_SCALE", "0.01", 1);
   char tooLong[512];
   ASSERT_TRUE(SetProgramPaths(dir.file("lumivane").c_str(), tooLong, sizeof tooLong));
   SetDefaultSettings(&ProgramSettings);
@@ -22,6 +26,8 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   if (frame) CloseMainWindow();
+  TID any = 0;
+  while (DosWaitThread(&any, DCWW_WAIT) == NO_ERROR) any = 0;
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 }
