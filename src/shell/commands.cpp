@@ -3,6 +3,8 @@
 // any other command id is ignored.
 #include <cstdio>
 
+#include "browser_drive.h"
+#include "browser_find.h"
 #include "help.h"
 #include "main_window.h"
 #include "menus.h"
@@ -14,15 +16,21 @@
 #include "program_state.h"
 #include "resource_ids.h"
 #include "settings.h"
+#include "page_info_window.h"
 #include "toolbar.h"
+#include "url_field.h"
 #include "window_placement.h"
 
 namespace {
 
 // Command 279: the other browser becomes the one in use and is written to the
-// profile; the toolbar's browser button follows.
+// profile; the toolbar's browser button follows, and the page the old browser
+// shows is loaded into the new one (which is started when it is not running).
 void SwitchBrowser(HWND hwnd) {
   HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
+  char url[801] = "";
+  BrowserFrame = FindBrowser(0, "");
+  if (BrowserFrame) ReadBrowserUrl(BrowserFrame, url, sizeof url);
   ProgramSettings.Browser = ProgramSettings.Browser == 0 ? 1 : 0;
   if (ini) {
     char value[16];
@@ -35,6 +43,16 @@ void SwitchBrowser(HWND hwnd) {
   }
   UpdateBrowserShortName();
   if (ToolbarDialog) RebuildBrowserButton(ToolbarDialog);
+  BrowserFrame = FindBrowser(1, url);
+  if (url[0] && BrowserFrame) LoadUrlIntoBrowser(BrowserFrame, url);
+}
+
+// Command 252: one web page information window; a second request brings it forward.
+void OpenPageInformation(HWND hwnd) {
+  if (PageInfoWindow)
+    BringWindowForward(PageInfoWindow);
+  else
+    OpenPageInfoWindow(hwnd, &PageInfoWindow);
 }
 
 }  // namespace
@@ -47,6 +65,13 @@ void DispatchCommand(HWND hwnd, USHORT id) {
     case CMD_FINDMENU:
       ShowFindMenu(hwnd);
       break;
+    case CMD_SHOWBROWSER:
+      BrowserFrame = FindBrowser(1, "");
+      if (BrowserFrame) BringBrowserForward(BrowserFrame);
+      break;
+    case CMD_PAGEINFO:
+      OpenPageInformation(hwnd);
+      break;
     case CMD_RECORD:
       ProgramSettings.Record = ProgramSettings.Record == 1 ? 0 : 1;
       break;
@@ -58,6 +83,7 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       break;
     case CMD_FLIP:
       ApplyDisplayStyle(hwnd, FlipDisplayStyle(DisplayStyle));
+      BringBrowserForward(NULLHANDLE);  // only moves the toolbar to its corner
       break;
     case CMD_HIDE:
       WinShowWindow(WinQueryWindow(hwnd, QW_PARENT), FALSE);
@@ -76,6 +102,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       break;
     case CMD_PRODUCTINFO:
       ShowProductInformation(hwnd);
+      break;
+    case CMD_ADDBROWSERBOOKMARK:
+      PressBrowserMenuItem(BrowserFrame, "~Bookmarks", "~Add Bookmark");
       break;
     default:
       break;

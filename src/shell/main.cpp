@@ -1,6 +1,8 @@
 // Lumivane: the browser companion's entry.
 #include <cstdio>
 
+#include "browser_find.h"
+#include "command_line.h"
 #include "help.h"
 #include "main_window.h"
 #include "program_paths.h"
@@ -20,8 +22,11 @@ int main(int argc, char** argv) {
     return ExitCode;
   }
 
+  BrowserFrame = FindBrowser(0, "");
+  if (!BrowserFrame && !OptionIp && !OptionBp && !OptionCi) AutoStartBrowser();
   RegisterProgramResources();
   const HWND frame = CreateMainWindow(MainAnchorBlock);
+  BrowserFrame = FindBrowser(0, "");
   if (frame) {
     DirectEndSignalsTo(HMQ(WinQueryWindowULong(MainClientWindow, QWL_HMQ)));
     RunMessageLoop(MainAnchorBlock, MainClientWindow);

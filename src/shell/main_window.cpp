@@ -1,13 +1,18 @@
 #include "main_window.h"
 
+#include "browser_drive.h"
+#include "browser_find.h"
 #include "command_line.h"
+#include "deferred_load.h"
 #include "help.h"
+#include "page_info_window.h"
 #include "pmprf.h"
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
 #include "site_totals.h"
 #include "toolbar.h"
+#include "url_monitor.h"
 #include "window_placement.h"
 
 HWND ToolbarDialog;
@@ -36,9 +41,18 @@ void ChooseStartupMode(HWND hwnd) {
     return;
   }
   if (OptionCi) return;
-  // The browser companion: the visits of earlier runs are totalled shortly after
-  // the start.
+  // The browser companion: the monitor watches the browser, the visits of earlier
+  // runs are totalled shortly after the start, and the web page information
+  // window opens again when it was open at the last close.
+  SetPageInfoSlot(&PageInfoWindow);
+  StartUrlMonitor();
   StartSiteTotalling();
+  if (PageInfoWasOpen == 1) OpenPageInfoWindow(hwnd, &PageInfoWindow);
+}
+
+// Ends a background thread of the program at once when it runs.
+void EndThread(ThreadSlot& slot) {
+  if (TID tid = slot.Query()) DosKillThread(tid);
 }
 
 // Sends WM_CLOSE to the client of a frame that must save its state before the end.
@@ -48,6 +62,10 @@ void CloseFrameClient(HWND frame) {
 
 void CloseOrderly(HWND hwnd) {
   HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
+  EndThread(BrowserStartThreadId);
+  EndThread(DeferredLoadThreadId);
+  EndThread(DeferredLoadDialogThreadId);
+  EndThread(UrlMonitorThreadId);
   CloseFrameClient(JumpListFrame);
   CloseFrameClient(AgentWindow);
   // Without the program's profile nothing is written: handle 0 names the user's
@@ -98,6 +116,18 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       CloseOrderly(hwnd);
       return 0;
+    case UM_LOADURL:
+      if (const char* url = static_cast<const char*>(PVOIDFROMMP(mp1))) {
+        BrowserFrame = FindBrowser(1, url);
+        if (BrowserFrame) LoadUrlIntoBrowser(BrowserFrame, url);
+      }
+      return 0;
+    case UM_SHOWBROWSER:
+      BringBrowserForward(BrowserFrame);
+      return 0;
+    case UM_QUERYBROWSER:
+      BrowserFrame = FindBrowser(1, "");
+      return MRFROMLONG(BrowserFrame || BrowserStartThreadId.Query() ? 1 : 0);
     case UM_CLOSEWITHCODE:
       ExitCode = LONG(LONGFROMMP(mp1));
       WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
@@ -113,6 +143,8 @@ void BringWindowForward(HWND hwnd) {
 }
 
 HWND CreateMainWindow(HAB hab) {
+  RegisterPageInfoResources();
+  SetPageInfoHelp(ShowHelpContents, ShowHelpPanel);
   WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);
   ULONG flags = FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
   HWND client = NULLHANDLE;

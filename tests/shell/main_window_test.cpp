@@ -327,3 +327,27 @@ TEST_F(MainWindowTest, ControlFFlipsAndAltF4Closes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PageInformationOpensOnceAndReopensAtTheNextStart) {
+  StartMainWindow();
+  EXPECT_EQ(PageInfoWindow, 0u);
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_PAGEINFO), MPVOID);
+  const HWND first = PageInfoWindow;
+  ASSERT_NE(first, 0u);
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_PAGEINFO), MPVOID);
+  EXPECT_EQ(PageInfoWindow, first);  // brought forward, not a second one
+  WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+  RunUntilQuit();
+  EXPECT_EQ(QueryStringKey("ShowWebPageInfo"), "1");
+  EXPECT_EQ(PageInfoWindow, 0u);  // it closed with the program
+  CloseMainWindow();
+
+  StartMainWindow();
+  EXPECT_NE(PageInfoWindow, 0u);
+  WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+  RunUntilQuit();
+}
+
+}  // namespace

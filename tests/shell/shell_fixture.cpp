@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "help.h"
 #include "pmdos.h"
+#include "url_monitor.h"
 
 void ShellTest::SetUp() {
   setenv("PM_DESKTOP", "1024x768", 1);
@@ -40,6 +41,9 @@ void ShellTest::StartMainWindow() {
 }
 
 void ShellTest::CloseMainWindow() {
+  // The monitor runs for the program's life; the orderly close ends it, a test
+  // that does not close ends it here.
+  if (TID monitor = UrlMonitorThreadId.Query()) DosKillThread(monitor);
   DestroyHelp(frame);
   WinDestroyWindow(frame);
   frame = client = 0;
