@@ -179,6 +179,10 @@ TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeClosesTheSocket) {
   const TID worker = PageInfoWorkerThread(work);
   StopPageInfoRequest(&work);
   EXPECT_TRUE(Ended(worker));
+  // The stopped worker ends after its connect thread: no thread of the request
+  // is left once the worker has gone.
+  TID any = 0;
+  EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID);
   EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
   EXPECT_EQ(reports.count(), 0u);
 }
