@@ -149,10 +149,9 @@ HWND CreateMainWindow(HAB hab) {
   ULONG flags = FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
   HWND client = NULLHANDLE;
   // Frame style 0: the frame starts hidden and shows itself once the toolbar is
-  // built. The client is visible within it (the layer takes the client's style
-  // as given).
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kMainWindowClass, "Quorrin Lumivane", WS_VISIBLE,
-                                  NULLHANDLE, ID_MAINFRAME, &client);
+  // built.
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kMainWindowClass, "Quorrin Lumivane", 0, NULLHANDLE,
+                                  ID_MAINFRAME, &client);
   MainClientWindow = client;
   return frame;
 }
