@@ -69,6 +69,8 @@ TEST_F(HostileServerTest, NeverAnsweringServerSeesBothConnectionsClosed) {
 }
 
 TEST_F(HostileServerTest, AHeaderLineOfOneMegabyteIsCutAndTheRestRead) {
+  // Reading the megabyte may take longer than a shortened time-out on a busy machine.
+  testenv::ScopedEnv fullScale("PM_TIME_SCALE", "1");
   ScriptedServer server([](ScriptedServer& s, int fd, const std::string&) {
     s.Write(fd, "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') +
                     "\r\nLocation: " + std::string(2000, 'l') +

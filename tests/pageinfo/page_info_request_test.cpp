@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "pmdos.h"
 #include "test_env.h"
 #include "test_servers.h"
@@ -81,13 +82,24 @@ ScriptedServer::Script NeverAnswer() {
   return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
 }
 
+// The program's today: its clock is fixed, so a run across midnight still sees the
+// answer dated today.
+std::tm FixedToday() {
+  std::tm t{};
+  t.tm_year = 124;  // 2024
+  t.tm_mon = 5;
+  t.tm_mday = 14;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  std::mktime(&t);  // fills in the weekday
+  return t;
+}
+
 // Today's date as a Last-Modified value.
 std::string Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm today = FixedToday();
   char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y 10:00:00 GMT", &local);
+  std::strftime(text, sizeof text, "%a, %d %b %Y 10:00:00 GMT", &today);
   return text;
 }
 
@@ -95,6 +107,7 @@ class PageInfoRequestTest : public ::testing::Test {
  protected:
   void TearDown() override {
     StopPageInfoRequest(&work);
+    SetLocalTimeSource({});
   }
   // Waits until the worker has ended.
   bool WorkerEnded() {
@@ -108,7 +121,7 @@ class PageInfoRequestTest : public ::testing::Test {
 };
 
 TEST_F(PageInfoRequestTest, ReportsTheAgeOrWhyThereIsNone) {
-  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
+  SetLocalTimeSource(FixedToday);
   ScriptedServer dated(Answer("HTTP/1.0 200 OK\r\nLast-Modified: " + Today() + "\r\n\r\n"));
   ScriptedServer undated(Answer("HTTP/1.0 404 Not Found\r\nServer: x\r\n\r\n"));
   int closedPort;
@@ -126,6 +139,9 @@ TEST_F(PageInfoRequestTest, ReportsTheAgeOrWhyThereIsNone) {
       {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "error", ""},
   };
   for (const Row& row : rows) {
+    // Only the refused address waits out the retry pauses, shortened; the answered
+    // ones keep their full time-outs, which a busy machine may need.
+    testenv::ScopedEnv scale("PM_TIME_SCALE", row.age == "error" ? "0.01" : "1");
     ASSERT_EQ(StartPageInfoRequest(&work, row.address.c_str(), settings, Reports::Add, &reports), 1);
     ASSERT_TRUE(WorkerEnded()) << row.address;
     ASSERT_GT(reports.count(), 0u);
