@@ -1,0 +1,142 @@
+// The whole program with a stand-in browser: lumivane runs offscreen in a
+// temporary program directory, addresses are typed into the browser's field with
+// pmctl, and the monitor puts each page into the logs.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include "e2e_monitor_support.h"
+#include "local_http_server.h"
+#include "process_runner.h"
+#include "program_paths.h"
+#include "settings.h"
+
+namespace {
+
+struct Browser {
+  SHORT setting;
+  const char* program;
+  const char* field;  // pmctl's path to the URL entry field
+};
+const Browser kNavigator{0, "netscape.exe", "title:Netscape/1015/1016"};
+const Browser kExplorer{1, "explore.exe", "title:IBM WebExplorer/106/107"};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp.file("prog");
+    mkdir(dir.c_str(), 0700);
+    for (const char* name : {"lumivane", "netscape.exe", "explore.exe"})
+      e2e::CopyFile(testenv::DistPath(name), dir + "/" + name);
+    char tooLong[kProgramPathSize + 8];
+    ASSERT_EQ(SetProgramPaths((dir + "/lumivane").c_str(), tooLong, sizeof tooLong), 1u);
+    SetDefaultSettings(&ProgramSettings);
+  }
+  // The settings profile of the program directory, from the defaults.
+  void WriteProfile(const Browser& browser, LONG autoLoad) {
+    ProgramSettings.Browser = browser.setting;
+    ProgramSettings.Navigator.AutoLoad = autoLoad;
+    ProgramSettings.WebExplorer.AutoLoad = autoLoad;
+    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+  }
+  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
+    return testenv::Run(testenv::DistPath("pmctl"), args);
+  }
+  // The pid of the first window list entry whose title begins with prefix, or 0.
+  static pid_t ListedPid(const std::string& prefix) {
+    std::string list = Pmctl({"list"}).out;
+    std::smatch m;
+    std::regex line("(^|\\n)[0-9a-f]+ ([0-9]+) " + prefix);
+    return std::regex_search(list, m, line) ? static_cast<pid_t>(std::stol(m[2])) : 0;
+  }
+  static bool WaitForWindow(const std::string& prefix) {
+    return Pmctl({"wait", "title:" + prefix, "--timeout", "30"}).status == 0;
+  }
+  // A browser that the program started on its own, independent of it, ends here.
+  void TearDown() override {
+    for (const char* prefix : {"Netscape", "IBM WebExplorer"}) {
+      pid_t pid = ListedPid(prefix);
+      char exe[1024] = "";
+      ssize_t n = pid > 0 ? readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1) : -1;
+      if (n > 0 && std::string(exe, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0) kill(pid, SIGTERM);
+    }
+  }
+  std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
+  void TypeThreeAddresses(const Browser& browser);
+
+  testenv::TempDir temp;
+  std::string dir;
+  testenv::LocalHttpServer server;
+};
+
+void ProgramTest::TypeThreeAddresses(const Browser& browser) {
+  WriteProfile(browser, 0);
+  testenv::Background shown(dir + "/" + browser.program, {});
+  ASSERT_TRUE(WaitForWindow(browser.setting == 0 ? "Netscape" : "IBM WebExplorer"));
+  testenv::Background program(dir + "/lumivane", {});
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+
+  std::string expected;
+  for (int i = 1; i <= 3; ++i) {
+    std::string title = "Page " + std::to_string(i);
+    std::string url = server.Url("/p" + std::to_string(i));
+    server.Route("/p" + std::to_string(i), e2e::TitledPage(title));
+    ASSERT_EQ(Pmctl({"settext", browser.field, url}).status, 0);
+    ASSERT_EQ(Pmctl({"key", browser.field, "enter"}).status, 0);
+    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }))
+        << Log("MAINLOG.FIL");
+    std::string jumpList = Log("MAINLOG.FIL");
+    std::string line = jumpList.substr(expected.size());
+    std::regex pattern(title + " \x04 " + std::regex_replace(url, std::regex(R"([.])"), R"(\.)") +
+                       " \x04 ([0-9]{4}/[0-9]{2}/[0-9]{2}) \x04 [0-9]{2}:[0-9]{2}[ap]m \x04\r\n");
+    EXPECT_TRUE(std::regex_match(line, pattern)) << line;
+    expected = jumpList;
+  }
+  // The month's log holds the same bytes; the significant sites log one access a page.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  EXPECT_EQ(Log(std::string(kMonths[local.tm_mon]) + std::to_string(local.tm_year + 1900) + ".LOG"), expected);
+  EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 3u);
+}
+
+TEST_F(ProgramTest, NavigatorAddressesTypedInTheBrowserReachTheLogs) { TypeThreeAddresses(kNavigator); }
+
+TEST_F(ProgramTest, WebExplorerAddressesTypedInTheBrowserReachTheLogs) { TypeThreeAddresses(kExplorer); }
+
+TEST_F(ProgramTest, ShowBrowserStartsItFromTheProgramDirectory) {
+  WriteProfile(kNavigator, 0);
+  testenv::Background program(dir + "/lumivane", {});
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  EXPECT_EQ(ListedPid("Netscape"), 0);
+  // Button 206 asks for the browser with starting allowed.
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "206"}).status, 0);
+  ASSERT_TRUE(WaitForWindow("Netscape"));
+  pid_t browser = ListedPid("Netscape");
+  ASSERT_GT(browser, 0);
+  char exe[1024] = "";
+  ASSERT_GT(readlink(("/proc/" + std::to_string(browser) + "/exe").c_str(), exe, sizeof exe - 1), 0);
+  EXPECT_EQ(std::string(exe), dir + "/netscape.exe");
+}
+
+TEST_F(ProgramTest, AutoLoadStartsTheBrowserWithTheProgramAndEndsItWithIt) {
+  WriteProfile(kNavigator, 1);
+  pid_t browser = 0;
+  {
+    testenv::Background program(dir + "/lumivane", {});
+    ASSERT_TRUE(WaitForWindow("Netscape"));
+    browser = ListedPid("Netscape");
+    ASSERT_GT(browser, 0);
+  }  // the program ends here (SIGTERM: its orderly close)
+  EXPECT_TRUE(e2e::WaitFor([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
+}
+
+}  // namespace
