@@ -32,7 +32,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     dir = temp.file("prog");
     mkdir(dir.c_str(), 0700);
-    for (const char* name : {"lumivane", "netscape.exe", "explore.exe"})
+    for (const char* name : {"lumivane", "lumivane.hlp", "tavrile.ico", "webicon.ico", "netscape.exe", "explore.exe"})
       e2e::CopyFile(testenv::DistPath(name), dir + "/" + name);
     char tooLong[kProgramPathSize + 8];
     ASSERT_EQ(SetProgramPaths((dir + "/lumivane").c_str(), tooLong, sizeof tooLong), 1u);
@@ -79,8 +79,15 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
   WriteProfile(browser, 0);
   testenv::Background shown(dir + "/" + browser.program, {});
   ASSERT_TRUE(WaitForWindow(browser.setting == 0 ? "Netscape" : "IBM WebExplorer"));
+  // An access of an earlier run: once the start-up totalling has folded it away,
+  // the log holds only this run's accesses. The 3-second delay is scaled down.
+  mkdir((dir + "/log").c_str(), 0700);
+  testenv::WriteFile(dir + "/log/sigsites.log", "03/01/97\x04" "02:05pm\x04old.example\x04\r\n");
+  setenv("PM_TIME_SCALE", "0.1", 1);
   testenv::Background program(dir + "/lumivane", {});
   ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
+  unsetenv("PM_TIME_SCALE");
 
   std::string expected;
   for (int i = 1; i <= 3; ++i) {
