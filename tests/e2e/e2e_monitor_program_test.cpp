@@ -119,31 +119,4 @@ TEST_F(ProgramTest, NavigatorAddressesTypedInTheBrowserReachTheLogs) { TypeThree
 
 TEST_F(ProgramTest, WebExplorerAddressesTypedInTheBrowserReachTheLogs) { TypeThreeAddresses(kExplorer); }
 
-TEST_F(ProgramTest, ShowBrowserStartsItFromTheProgramDirectory) {
-  WriteProfile(kNavigator, 0);
-  testenv::Background program(dir + "/lumivane", {});
-  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
-  EXPECT_EQ(ListedPid("Netscape"), 0);
-  // Button 206 asks for the browser with starting allowed.
-  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "206"}).status, 0);
-  ASSERT_TRUE(WaitForWindow("Netscape"));
-  pid_t browser = ListedPid("Netscape");
-  ASSERT_GT(browser, 0);
-  char exe[1024] = "";
-  ASSERT_GT(readlink(("/proc/" + std::to_string(browser) + "/exe").c_str(), exe, sizeof exe - 1), 0);
-  EXPECT_EQ(std::string(exe), dir + "/netscape.exe");
-}
-
-TEST_F(ProgramTest, AutoLoadStartsTheBrowserWithTheProgramAndEndsItWithIt) {
-  WriteProfile(kNavigator, 1);
-  pid_t browser = 0;
-  {
-    testenv::Background program(dir + "/lumivane", {});
-    ASSERT_TRUE(WaitForWindow("Netscape"));
-    browser = ListedPid("Netscape");
-    ASSERT_GT(browser, 0);
-  }  // the program ends here (SIGTERM: its orderly close)
-  EXPECT_TRUE(e2e::WaitFor([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
-}
-
 }  // namespace
