@@ -64,10 +64,10 @@ const ItemSpec kHelpMenu[] = {
     {1, POPUP_COMMAND, CMD_PRODUCTINFO, "~Product information"},
 };
 
-PopupItem MakeItem(const ItemSpec& spec, PCSZ argument) {
-  PopupItem item{spec.level, spec.kind, spec.id, FALSE, {}};
+PopupItem MakeItem(const ItemSpec& itemSpec, PCSZ argument) {
+  PopupItem item{itemSpec.level, itemSpec.kind, itemSpec.id, FALSE, {}};
   // The tables are ours: a %s appears only where an argument is meant.
-  std::snprintf(item.text, sizeof item.text, spec.text, argument ? argument : "");
+  std::snprintf(item.text, sizeof item.text, itemSpec.text, argument ? argument : "");
   return item;
 }
 
@@ -75,7 +75,7 @@ template <size_t N>
 PopupItems MakeItems(const ItemSpec (&specs)[N], PCSZ argument = nullptr) {
   PopupItems items;
   items.reserve(N);
-  for (const ItemSpec& spec : specs) items.push_back(MakeItem(spec, argument));
+  for (const ItemSpec& itemSpec : specs) items.push_back(MakeItem(itemSpec, argument));
   return items;
 }
 
@@ -91,9 +91,9 @@ PopupItems MainMenuItems(LONG record, PCSZ browserShortName) {
 PopupItems FindMenuItems() { return MakeItems(kFindMenu); }
 
 PopupItems SwitchMenuItems(SHORT browser) {
-  const ItemSpec spec{1, POPUP_COMMAND, CMD_SWITCHBROWSER,
+  const ItemSpec itemSpec{1, POPUP_COMMAND, CMD_SWITCHBROWSER,
                       browser == 0 ? "~Switch to the IBM WebExplorer\tF6" : "~Switch to Netscape Navigator\tF6"};
-  return PopupItems{MakeItem(spec, nullptr)};
+  return PopupItems{MakeItem(itemSpec, nullptr)};
 }
 
 PopupItems HelpMenuItems() { return MakeItems(kHelpMenu); }

@@ -17,12 +17,12 @@ using testenv::TempDir;
 using testenv::WriteFile;
 
 // Every name a search finds, one entry per call, through a handle of its own.
-std::set<std::string> FindAll(const std::string& spec, ULONG attr, APIRET* first = nullptr) {
+std::set<std::string> FindAll(const std::string& fileSpec, ULONG attr, APIRET* first = nullptr) {
   std::set<std::string> names;
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 buf;
   ULONG count = 1;
-  APIRET rc = DosFindFirst(spec.c_str(), &hdir, attr, &buf, sizeof buf, &count, FIL_STANDARD);
+  APIRET rc = DosFindFirst(fileSpec.c_str(), &hdir, attr, &buf, sizeof buf, &count, FIL_STANDARD);
   if (first) *first = rc;
   if (rc != NO_ERROR) return names;
   do {
@@ -41,7 +41,7 @@ class DosFind : public testing::Test {
       WriteFile(dir.file(name), "x");
     mkdir(dir.file("Sub.Log").c_str(), 0755);
   }
-  std::string Spec(const std::string& pattern) { return dir.path() + "/" + pattern; }
+  std::string SearchPath(const std::string& pattern) { return dir.path() + "/" + pattern; }
   TempDir dir;
 };
 
@@ -61,7 +61,7 @@ TEST_F(DosFind, WildcardsMatchWithoutRegardToCase) {
       {"*1997*", {"MAR1997.LOG", "apr1997.log"}},
       {"n?tes", {"notes"}},
   };
-  for (const auto& r : rows) EXPECT_EQ(FindAll(Spec(r.pattern), FILE_NORMAL), r.expected) << r.pattern;
+  for (const auto& r : rows) EXPECT_EQ(FindAll(SearchPath(r.pattern), FILE_NORMAL), r.expected) << r.pattern;
 }
 
 TEST_F(DosFind, DirectoriesAndDotFilesOnlyWhenAskedFor) {
@@ -77,13 +77,13 @@ TEST_F(DosFind, DirectoriesAndDotFilesOnlyWhenAskedFor) {
       {MUST_HAVE_DIRECTORY | FILE_DIRECTORY, false, true},
   };
   for (const auto& r : rows) {
-    auto names = FindAll(Spec("*"), r.attr);
+    auto names = FindAll(SearchPath("*"), r.attr);
     EXPECT_EQ(names.count(".hidden"), r.dotFile ? 1u : 0u) << r.attr;
     EXPECT_EQ(names.count("Sub.Log"), r.directory ? 1u : 0u) << r.attr;
     EXPECT_EQ(names.count("."), 0u);
     EXPECT_EQ(names.count(".."), 0u);
   }
-  EXPECT_EQ(FindAll(Spec("*"), MUST_HAVE_DIRECTORY | FILE_DIRECTORY), std::set<std::string>{"Sub.Log"});
+  EXPECT_EQ(FindAll(SearchPath("*"), MUST_HAVE_DIRECTORY | FILE_DIRECTORY), std::set<std::string>{"Sub.Log"});
 }
 
 TEST_F(DosFind, EntryCarriesSizeAttributesAndDate) {
@@ -92,7 +92,7 @@ TEST_F(DosFind, EntryCarriesSizeAttributesAndDate) {
   HDIR hdir = HDIR_SYSTEM;
   FILEFINDBUF3 buf;
   ULONG count = 1;
-  ASSERT_EQ(DosFindFirst(Spec("sized.txt").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
+  ASSERT_EQ(DosFindFirst(SearchPath("sized.txt").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
   EXPECT_STREQ(buf.achName, "SIZED.TXT");
   EXPECT_EQ(buf.cchName, 9);
   EXPECT_EQ(buf.cbFile, 1234u);
@@ -102,7 +102,7 @@ TEST_F(DosFind, EntryCarriesSizeAttributesAndDate) {
   EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
 
   count = 1;
-  ASSERT_EQ(DosFindFirst(Spec("Sub.Log").c_str(), &hdir, FILE_DIRECTORY, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
+  ASSERT_EQ(DosFindFirst(SearchPath("Sub.Log").c_str(), &hdir, FILE_DIRECTORY, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
   EXPECT_EQ(buf.attrFile, FILE_DIRECTORY);
   EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
 }
@@ -111,7 +111,7 @@ TEST_F(DosFind, SeveralEntriesPerCallWhenTheBufferHoldsThem) {
   std::vector<char> buffer(4096);
   HDIR hdir = HDIR_CREATE;
   ULONG count = 10;
-  ASSERT_EQ(DosFindFirst(Spec("*.*").c_str(), &hdir, FILE_NORMAL, buffer.data(), buffer.size(), &count, FIL_STANDARD), NO_ERROR);
+  ASSERT_EQ(DosFindFirst(SearchPath("*.*").c_str(), &hdir, FILE_NORMAL, buffer.data(), buffer.size(), &count, FIL_STANDARD), NO_ERROR);
   EXPECT_EQ(count, 6u);
   std::set<std::string> names;
   auto* entry = reinterpret_cast<FILEFINDBUF3*>(buffer.data());
@@ -134,16 +134,16 @@ TEST_F(DosFind, ErrorsForMissingPlacesNoMatchesAndBadHandles) {
   APIRET rc = NO_ERROR;
   FindAll(dir.path() + "/missing/*.*", FILE_NORMAL, &rc);
   EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
-  FindAll(Spec("*.xyz"), FILE_NORMAL, &rc);
+  FindAll(SearchPath("*.xyz"), FILE_NORMAL, &rc);
   EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
-  FindAll(Spec("absent.txt"), FILE_NORMAL, &rc);
+  FindAll(SearchPath("absent.txt"), FILE_NORMAL, &rc);
   EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
 
   FILEFINDBUF3 buf;
   ULONG count = 1;
   HDIR hdir = HDIR_CREATE;
-  EXPECT_EQ(DosFindFirst(Spec("*").c_str(), &hdir, FILE_NORMAL, &buf, 10, &count, FIL_STANDARD), ERROR_BUFFER_OVERFLOW);
-  EXPECT_EQ(DosFindFirst(Spec("*").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, 7), ERROR_INVALID_LEVEL);
+  EXPECT_EQ(DosFindFirst(SearchPath("*").c_str(), &hdir, FILE_NORMAL, &buf, 10, &count, FIL_STANDARD), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosFindFirst(SearchPath("*").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, 7), ERROR_INVALID_LEVEL);
   EXPECT_EQ(DosFindNext(0x7777, &buf, sizeof buf, &count), ERROR_INVALID_HANDLE);
   EXPECT_EQ(DosFindClose(0x7777), ERROR_INVALID_HANDLE);
 }
@@ -152,8 +152,8 @@ TEST_F(DosFind, SystemHandleRestartsItsSearch) {
   FILEFINDBUF3 buf;
   ULONG count = 1;
   HDIR hdir = HDIR_SYSTEM;
-  ASSERT_EQ(DosFindFirst(Spec("*.log").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
-  ASSERT_EQ(DosFindFirst(Spec("notes").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
+  ASSERT_EQ(DosFindFirst(SearchPath("*.log").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
+  ASSERT_EQ(DosFindFirst(SearchPath("notes").c_str(), &hdir, FILE_NORMAL, &buf, sizeof buf, &count, FIL_STANDARD), NO_ERROR);
   EXPECT_EQ(hdir, HDIR_SYSTEM);
   EXPECT_EQ(DosFindNext(hdir, &buf, sizeof buf, &count), ERROR_NO_MORE_FILES);
   EXPECT_EQ(DosFindClose(hdir), NO_ERROR);

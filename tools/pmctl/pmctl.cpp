@@ -18,11 +18,11 @@
 
 #include "ipc_internal.h"
 #include "ipc_windows.h"
-#include "window_spec.h"
+#include "window_path.h"
 
 namespace {
 
-using pmctl::WindowSpec;
+using pmctl::WindowPath;
 
 int Usage() {
   std::fprintf(stderr,
@@ -53,28 +53,28 @@ std::vector<HWND> AllTopLevels() {
   return out;
 }
 
-// The window a spec names, or 0 with a reason.
+// The window a winPath names, or 0 with a reason.
 HWND Resolve(const std::string& text, std::string* reason) {
-  WindowSpec spec;
-  if (!pmctl::ParseWindowSpec(text, &spec, reason)) return 0;
-  HWND hwnd = spec.hwnd;
-  if (spec.byTitle) {
+  WindowPath winPath;
+  if (!pmctl::ParseWindowPath(text, &winPath, reason)) return 0;
+  HWND hwnd = winPath.hwnd;
+  if (winPath.byTitle) {
     hwnd = 0;
     for (HWND h : AllTopLevels()) {
-      if (pmctl::TitleMatches(pmipc::ForeignWindowText(h), spec.titlePrefix)) {
+      if (pmctl::TitleMatches(pmipc::ForeignWindowText(h), winPath.titlePrefix)) {
         hwnd = h;
         break;
       }
     }
     if (!hwnd) {
-      *reason = "no window titled \"" + spec.titlePrefix + "...\"";
+      *reason = "no window titled \"" + winPath.titlePrefix + "...\"";
       return 0;
     }
   } else if (!pmipc::ForeignIsWindow(hwnd)) {
     *reason = "no window " + text;
     return 0;
   }
-  for (USHORT id : spec.ids) {
+  for (USHORT id : winPath.ids) {
     HWND child = pmipc::ForeignWindowFromID(hwnd, id);
     if (!child) {
       char buf[64];

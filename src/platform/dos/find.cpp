@@ -164,13 +164,13 @@ APIRET Deliver(Search& search, PVOID buffer, ULONG cbBuf, PULONG pcCount) {
   return NO_ERROR;
 }
 
-// Reads the matching entries of the directory of spec.
-APIRET Collect(const std::string& spec, ULONG attr, Search& search) {
-  std::string::size_type slash = spec.find_last_of('/');
-  std::string dir = pm::DirectoryOf(spec);
-  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+// Reads the matching entries of the directory of fileSpec.
+APIRET Collect(const std::string& fileSpec, ULONG attr, Search& search) {
+  std::string::size_type slash = fileSpec.find_last_of('/');
+  std::string dir = pm::DirectoryOf(fileSpec);
+  std::string pattern = slash == std::string::npos ? fileSpec : fileSpec.substr(slash + 1);
   if (pattern.empty()) return ERROR_FILE_NOT_FOUND;
-  std::string prefix = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
+  std::string prefix = slash == std::string::npos ? "" : fileSpec.substr(0, slash + 1);
   auto add = [&](const std::string& name) {
     Found f{name, {}, 0};
     std::string path = prefix + name;

@@ -1,4 +1,4 @@
-#include "window_spec.h"
+#include "window_path.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -27,8 +27,8 @@ bool TitleMatches(const std::string& title, const std::string& prefix) {
   return true;
 }
 
-bool ParseWindowSpec(const std::string& text, WindowSpec* spec, std::string* reason) {
-  *spec = WindowSpec();
+bool ParseWindowPath(const std::string& text, WindowPath* winPath, std::string* reason) {
+  *winPath = WindowPath();
   std::string head = text;
   // Trailing /ID steps; a title may itself hold "/" (an address in it).
   std::vector<USHORT> ids;
@@ -38,10 +38,10 @@ bool ParseWindowSpec(const std::string& text, WindowSpec* spec, std::string* rea
     ids.insert(ids.begin(), static_cast<USHORT>(std::strtoul(step.c_str(), nullptr, 10)));
     head.resize(slash);
   }
-  spec->ids = ids;
+  winPath->ids = ids;
   if (head.rfind("title:", 0) == 0) {
-    spec->byTitle = true;
-    spec->titlePrefix = head.substr(6);
+    winPath->byTitle = true;
+    winPath->titlePrefix = head.substr(6);
     return true;
   }
   std::string hex = head.rfind("0x", 0) == 0 || head.rfind("0X", 0) == 0 ? head.substr(2) : head;
@@ -55,7 +55,7 @@ bool ParseWindowSpec(const std::string& text, WindowSpec* spec, std::string* rea
       return false;
     }
   }
-  spec->hwnd = static_cast<HWND>(std::strtoul(hex.c_str(), nullptr, 16));
+  winPath->hwnd = static_cast<HWND>(std::strtoul(hex.c_str(), nullptr, 16));
   return true;
 }
 

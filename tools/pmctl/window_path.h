@@ -8,7 +8,7 @@
 
 namespace pmctl {
 
-struct WindowSpec {
+struct WindowPath {
   HWND hwnd = 0;            // a handle given in hex, or 0
   bool byTitle = false;     // title:PREFIX
   std::string titlePrefix;  // compared without regard to case
@@ -16,7 +16,7 @@ struct WindowSpec {
 };
 
 // False with a reason when the text is not a window name.
-bool ParseWindowSpec(const std::string& text, WindowSpec* spec, std::string* reason);
+bool ParseWindowPath(const std::string& text, WindowPath* winPath, std::string* reason);
 // True when `title` begins with `prefix`, without regard to (ASCII) case.
 bool TitleMatches(const std::string& title, const std::string& prefix);
 

@@ -1,16 +1,16 @@
 // How pmctl reads window names and key names.
 #include <gtest/gtest.h>
 
-#include "window_spec.h"
+#include "window_path.h"
 
 namespace {
 
 using pmctl::KeyFromName;
 using pmctl::KeyParams;
-using pmctl::ParseWindowSpec;
-using pmctl::WindowSpec;
+using pmctl::ParseWindowPath;
+using pmctl::WindowPath;
 
-TEST(PmctlWindowSpec, HandlesTitlesAndIdSteps) {
+TEST(PmctlWindowPath, HandlesTitlesAndIdSteps) {
   struct Case {
     const char* text;
     bool ok;
@@ -31,23 +31,23 @@ TEST(PmctlWindowSpec, HandlesTitlesAndIdSteps) {
       {"", false, 0, false, "", {}},
   };
   for (const auto& c : cases) {
-    WindowSpec spec;
+    WindowPath winPath;
     std::string reason;
-    ASSERT_EQ(ParseWindowSpec(c.text, &spec, &reason), c.ok) << c.text;
+    ASSERT_EQ(ParseWindowPath(c.text, &winPath, &reason), c.ok) << c.text;
     if (!c.ok) {
       EXPECT_FALSE(reason.empty());
       continue;
     }
-    EXPECT_EQ(spec.hwnd, c.hwnd) << c.text;
-    EXPECT_EQ(spec.byTitle, c.byTitle) << c.text;
-    EXPECT_EQ(spec.titlePrefix, c.prefix) << c.text;
-    EXPECT_EQ(spec.ids, c.ids) << c.text;
+    EXPECT_EQ(winPath.hwnd, c.hwnd) << c.text;
+    EXPECT_EQ(winPath.byTitle, c.byTitle) << c.text;
+    EXPECT_EQ(winPath.titlePrefix, c.prefix) << c.text;
+    EXPECT_EQ(winPath.ids, c.ids) << c.text;
   }
   EXPECT_TRUE(pmctl::TitleMatches("Netscape - [X]", "NETSCAPE"));
   EXPECT_FALSE(pmctl::TitleMatches("Net", "Netscape"));
 }
 
-TEST(PmctlWindowSpec, KeysAreVirtualKeysOrTypedCharacters) {
+TEST(PmctlWindowPath, KeysAreVirtualKeysOrTypedCharacters) {
   std::vector<KeyParams> keys;
   ASSERT_TRUE(KeyFromName("enter", &keys));
   ASSERT_EQ(keys.size(), 1u);
