@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "pmcolors.h"
 #include "pmtypes.h"
 
 // ---- Special window handles ----------------------------------------------------
@@ -334,27 +335,6 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL WinEndPaint(HPS hps);
 
-#define CLR_FALSE (-5L)
-#define CLR_TRUE (-4L)
-#define CLR_DEFAULT (-3L)
-#define CLR_WHITE (-2L)
-#define CLR_BLACK (-1L)
-#define CLR_BACKGROUND 0L
-#define CLR_BLUE 1L
-#define CLR_RED 2L
-#define CLR_PINK 3L
-#define CLR_GREEN 4L
-#define CLR_CYAN 5L
-#define CLR_YELLOW 6L
-#define CLR_NEUTRAL 7L
-#define CLR_DARKGRAY 8L
-#define CLR_DARKBLUE 9L
-#define CLR_DARKRED 10L
-#define CLR_DARKPINK 11L
-#define CLR_DARKGREEN 12L
-#define CLR_DARKCYAN 13L
-#define CLR_BROWN 14L
-#define CLR_PALEGRAY 15L
 // The RGB value (0xRRGGBB) of a CLR_ index; -1 for an index outside the table.
 LONG PmColorIndexToRgb(LONG clr);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);

@@ -371,9 +371,10 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 const PmControlRegistration registration(WC_MENU, MenuProc, [](PmWindow* w, QWidget* parent) -> QWidget* {
   if (w->id == FID_MENU && parent) return new QMenuBar(parent);
-  auto* placeholder = new QWidget(parent);
-  placeholder->hide();
-  return placeholder;
+  // Popup and submenus are shown by WinPopupMenu; their window needs no visible widget.
+  auto* hiddenMenu = new QWidget(parent);
+  hiddenMenu->hide();
+  return hiddenMenu;
 });
 
 PmHookSlot<PmPopupMenuHook> popupHook;
