@@ -1,7 +1,9 @@
 // The whole program with a stand-in browser: lumivane runs offscreen in a
-// temporary program directory, addresses are typed into the browser's field with
-// pmctl, and the monitor puts each page into the logs.
+// temporary program directory, started there as its program object would;
+// addresses are typed into the browser's field with pmctl, and the monitor puts
+// each page into the logs.
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,7 +86,7 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
   mkdir((dir + "/log").c_str(), 0700);
   testenv::WriteFile(dir + "/log/sigsites.log", "03/01/97\x04" "02:05pm\x04old.example\x04\r\n");
   setenv("PM_TIME_SCALE", "0.1", 1);
-  testenv::Background program(dir + "/lumivane", {});
+  testenv::Background program(dir + "/lumivane", {}, dir);
   ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
   ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
   unsetenv("PM_TIME_SCALE");
@@ -118,5 +120,49 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
 TEST_F(ProgramTest, NavigatorAddressesTypedInTheBrowserReachTheLogs) { TypeThreeAddresses(kNavigator); }
 
 TEST_F(ProgramTest, WebExplorerAddressesTypedInTheBrowserReachTheLogs) { TypeThreeAddresses(kExplorer); }
+
+TEST_F(ProgramTest, ShowBrowserStartsItFromTheProgramDirectory) {
+  WriteProfile(kNavigator, 0);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  EXPECT_EQ(ListedPid("Netscape"), 0);
+  // Button 206 asks for the browser with starting allowed.
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "206"}).status, 0);
+  ASSERT_TRUE(WaitForWindow("Netscape"));
+  pid_t browser = ListedPid("Netscape");
+  ASSERT_GT(browser, 0);
+  char exe[1024] = "";
+  ASSERT_GT(readlink(("/proc/" + std::to_string(browser) + "/exe").c_str(), exe, sizeof exe - 1), 0);
+  EXPECT_EQ(std::string(exe), dir + "/netscape.exe");
+}
+
+TEST_F(ProgramTest, AutoLoadStartsTheBrowserWithTheProgramAndEndsItWithIt) {
+  WriteProfile(kNavigator, 1);
+  pid_t browser = 0;
+  {
+    testenv::Background program(dir + "/lumivane", {}, dir);
+    ASSERT_TRUE(WaitForWindow("Netscape"));
+    browser = ListedPid("Netscape");
+    ASSERT_GT(browser, 0);
+  }  // the program ends here (SIGTERM: its orderly close)
+  EXPECT_TRUE(e2e::WaitFor([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
+}
+
+TEST_F(ProgramTest, EndsAtTheSystemsRequestWhileTheStartThreadShowsAMessage) {
+  WriteProfile(kNavigator, 0);
+  unlink((dir + "/netscape.exe").c_str());
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "206"}).status, 0);
+  // The box has no title; its text is its child 100.
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    std::string list = Pmctl({"list", "--all"}).out;
+    std::smatch m;
+    if (!std::regex_search(list, m, std::regex("(^|\\n)([0-9a-f]+) [0-9]+ \\n"))) return false;
+    return Pmctl({"text", std::string(m[2]) + "/100"}).out.find("(netscape.exe) was not found") != std::string::npos;
+  }));
+  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return waitpid(program.pid(), nullptr, WNOHANG) == program.pid(); }));
+}
 
 }  // namespace

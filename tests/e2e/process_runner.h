@@ -66,10 +66,11 @@ inline RunResult Run(const std::string& program, const std::vector<std::string>&
   return r;
 }
 
-// A program that runs beside the test and is ended with it.
+// A program that runs beside the test and is ended with it; started in directory
+// when one is given, as a program object starts its program.
 class Background {
  public:
-  Background(const std::string& program, const std::vector<std::string>& args) {
+  Background(const std::string& program, const std::vector<std::string>& args, const std::string& directory = "") {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -79,14 +80,22 @@ class Background {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&fa, directory.c_str());
     if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
   }
+  // SIGTERM asks for the orderly end; a program that has not ended after 30
+  // seconds is killed, so that a test that fails does not hang.
   ~Background() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int tries = 0; tries < 1500; ++tries) {
+      pid_t ended = waitpid(pid_, nullptr, WNOHANG);
+      if (ended == pid_ || ended < 0) return;
+      usleep(20000);
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
   }
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;

@@ -1,6 +1,8 @@
 // Message boxes: the results the hook gives, boxes asked for by other threads,
-// and a killed thread whose box closes and whose unsent message is dropped.
+// a killed thread whose box closes and whose unsent message is dropped, and a
+// WM_QUIT for the main loop that such a box does not hold up.
 #include <atomic>
+#include <functional>
 
 #include "pmdos.h"
 #include "win_internal.h"
@@ -42,31 +44,38 @@ void BoxThread(ULONG) {
   WinDestroyMsgQueue(hmq);
 }
 
-// Kills the box's thread once its box is up; the main thread then runs the box's
-// own loop, which dispatches posted messages.
-TID boxThread = 0;
-bool killed = false;
-MRESULT EXPENTRY Killer(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+// Does something once the box of the other thread is up; the main thread then
+// runs the box's own loop, which dispatches posted messages.
+std::function<void(HWND)> onBoxUp;
+MRESULT EXPENTRY BoxWatcher(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_USER) return WinDefWindowProc(h, msg, mp1, mp2);
-  if (PmOpenModalCount() == 1) {
-    killed = DosKillThread(boxThread) == NO_ERROR;
-  } else {
+  if (PmOpenModalCount() == 1)
+    onBoxUp(h);
+  else
     WinPostMsg(h, WM_USER, MPVOID, MPVOID);
-  }
   return 0;
 }
 
-TEST_F(WinTest, BoxOfAKilledThreadCloses) {
-  PmSetMessageBoxHook(nullptr);
-  WinRegisterClass(hab, "Killer", Killer, 0, 0);
-  HWND killer = Track(WinCreateWindow(HWND_OBJECT, "Killer", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr));
-  inside = false;
-  killed = false;
-  boxResult = 0;
+class BoxOfAThread : public WinTest {
+ protected:
+  // Starts BoxThread and acts once its box is up.
+  TID StartBox(std::function<void(HWND)> action) {
+    PmSetMessageBoxHook(nullptr);
+    onBoxUp = std::move(action);
+    boxResult = 0;
+    WinRegisterClass(hab, "BoxWatcher", BoxWatcher, 0, 0);
+    HWND watcher = Track(WinCreateWindow(HWND_OBJECT, "BoxWatcher", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr));
+    TID tid = 0;
+    EXPECT_EQ(DosCreateThread(&tid, BoxThread, 0, CREATE_READY, 65536), NO_ERROR);
+    WinPostMsg(watcher, WM_USER, MPVOID, MPVOID);
+    return tid;
+  }
+};
+
+TEST_F(BoxOfAThread, ClosesWhenTheThreadIsKilled) {
+  bool killed = false;
   TID tid = 0;
-  ASSERT_EQ(DosCreateThread(&tid, BoxThread, 0, CREATE_READY, 65536), NO_ERROR);
-  boxThread = tid;
-  WinPostMsg(killer, WM_USER, MPVOID, MPVOID);
+  tid = StartBox([&](HWND) { killed = DosKillThread(tid) == NO_ERROR; });
   ASSERT_TRUE(PumpUntil([&] {
     TID t = tid;
     return DosWaitThread(&t, DCWW_NOWAIT) != ERROR_THREAD_NOT_TERMINATED;  // ended
@@ -74,6 +83,23 @@ TEST_F(WinTest, BoxOfAKilledThreadCloses) {
   EXPECT_TRUE(killed);
   EXPECT_EQ(PmOpenModalCount(), 0);
   EXPECT_EQ(boxResult.load(), 0u);  // the thread never returned from the box
+}
+
+TEST_F(BoxOfAThread, DoesNotHoldUpAQuitForTheMainLoop) {
+  TID tid = StartBox([](HWND h) { WinPostQueueMsg(WinQueryWindowULong(h, QWL_HMQ), WM_QUIT, MPVOID, MPVOID); });
+  // The loop gets its WM_QUIT; the box has answered as its escape button does.
+  QMSG m{};
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) continue;
+    if (m.msg == WM_QUIT) break;
+    WinDispatchMsg(hab, &m);
+  }
+  ASSERT_EQ(m.msg, WM_QUIT);
+  EXPECT_EQ(m.hwnd, 0u);
+  TID t = tid;
+  DosWaitThread(&t, DCWW_WAIT);
+  EXPECT_EQ(boxResult.load(), MBID_NO);
 }
 
 MRESULT EXPENTRY Counter(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {

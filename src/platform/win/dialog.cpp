@@ -176,6 +176,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     PmModalOfThread killable([hwndDlg] { WinDismissDlg(hwndDlg, DID_CANCEL); });
     PmQueue* q = PmCurrentQueue();
     for (;;) {
+      PmCloseOtherThreadsModalsForQuit(q);
       d = PmWindowFromHwnd(hwndDlg);
       if (!d || d->dismissed) break;
       QMSG m{};

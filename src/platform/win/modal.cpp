@@ -1,7 +1,9 @@
 // Modal loops run by Qt (message boxes, popup menus, file dialogs): the layer's
 // posted messages are dispatched while they run, and the ones shown for a thread
 // close when that thread is killed.
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "pmwidget.h"
 #include "queue_internal.h"
@@ -32,6 +34,7 @@ void PmDispatchPostedInQtModal() {
   if (qtModalDepth == 0) return;
   PmQueue* q = PmCurrentQueue();
   if (!q) return;
+  PmCloseOtherThreadsModalsForQuit(q);
   for (;;) {
     QMSG m{};
     {
@@ -64,6 +67,22 @@ void PmCloseModalsOfThread(std::thread::id thread) {
   std::vector<std::function<void()>> list;
   for (auto it = range.first; it != range.second; ++it) list.push_back(it->second.close);
   for (auto& close : list) close();
+}
+
+bool PmCloseOtherThreadsModalsForQuit(PmQueue* mainQueue) {
+  if (!mainQueue || !mainQueue->isMain) return false;
+  {
+    std::lock_guard<std::mutex> lock(mainQueue->m);
+    if (std::none_of(mainQueue->posted.begin(), mainQueue->posted.end(),
+                     [](const QMSG& x) { return x.msg == WM_QUIT; }))
+      return false;
+  }
+  std::vector<std::function<void()>> list;
+  const std::thread::id self = std::this_thread::get_id();
+  for (auto& [thread, modal] : modals())
+    if (thread != self) list.push_back(modal.close);
+  for (auto& close : list) close();
+  return !list.empty();
 }
 
 int PmOpenModalCount() {

@@ -57,6 +57,11 @@ struct PmModalOfThread {
 void PmCloseModalsOfThread(std::thread::id thread);
 // Dispatches the posted messages while a Qt modal loop runs (main thread).
 void PmDispatchPostedInQtModal();
+// A WM_QUIT waiting in the main queue belongs to the main loop. Boxes and dialogs
+// that run on the main thread for other threads must not hold it up (each thread
+// has its own queue there), so they close with their escape answer, as when their
+// thread is killed. Main thread; true when one was closed.
+bool PmCloseOtherThreadsModalsForQuit(PmQueue* mainQueue);
 // Thread ends: the queue of an ended thread goes; its windows are destroyed.
 void PmWatchThreadEnds();
 void PmForgetQueueOfThread(std::thread::id thread);
