@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "page_html.h"
@@ -176,6 +177,10 @@ Page FetchHttp(const std::string& url, const std::atomic<bool>& halt, const Fetc
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  // Certificates are checked against the system's trust anchors, or against the
+  // file that LUMIVANE_CA_FILE names, as for the program's own requests.
+  if (const char* anchors = std::getenv("LUMIVANE_CA_FILE"); anchors && *anchors)
+    curl_easy_setopt(curl, CURLOPT_CAINFO, anchors);
   CURLcode rc = Perform(curl, t, options.idleTimeoutMs);
   Page page;
   page.url = url;

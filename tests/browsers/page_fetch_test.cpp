@@ -7,6 +7,7 @@
 #include "local_http_server.h"
 #include "page_fetch.h"
 #include "test_env.h"
+#include "test_servers.h"
 
 namespace {
 
@@ -67,6 +68,27 @@ TEST(PageFetch, FailedLoadsSayWhyAsTheirPage) {
     EXPECT_NE(page.text.find(c.url), std::string::npos) << page.text;
     EXPECT_NE(page.text.find(page.error), std::string::npos) << page.text;
   }
+}
+
+TEST(PageFetch, HttpsPagesLoadOnlyWithATrustedCertificate) {
+  testenv::TempDir dir;
+  testnet::TestCertificates certificates;
+  std::string error;
+  ASSERT_TRUE(testnet::MakeTestCertificates(dir.path(), &certificates, &error)) << error;
+  testnet::Nginx nginx(dir.path(), certificates);
+  ASSERT_TRUE(nginx.ok()) << nginx.error();
+  const std::string url = "https://localhost:" + std::to_string(nginx.tlsPort()) + "/page.html";
+  std::atomic<bool> halt{false};
+
+  testenv::ScopedEnv trusted("LUMIVANE_CA_FILE", certificates.caFile.c_str());
+  Page page = FetchPage(url, halt, FetchOptions());
+  ASSERT_TRUE(page.loaded) << page.error;
+  EXPECT_EQ(page.title, "Page");
+  // The system's trust anchors do not know the test CA.
+  testenv::ScopedEnv system("LUMIVANE_CA_FILE", "");
+  page = FetchPage(url, halt, FetchOptions());
+  EXPECT_FALSE(page.loaded);
+  EXPECT_NE(page.error.find("certificate"), std::string::npos) << page.error;
 }
 
 TEST(PageFetch, FileUrlsAreReadFromDisk) {
