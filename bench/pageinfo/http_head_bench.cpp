@@ -1,8 +1,6 @@
 // One HEAD exchange on loopback against a server thread of this program: the
 // client's own cost (two threads per attempt, connect, send, header parsing), and
 // the reading of a header block with a 1 MB line.
-#include <arpa/inet.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,36 +12,27 @@
 #include <thread>
 
 #include "http_head.h"
+#include "loopback_listener.h"
 
 namespace {
 
 // Answers every connection with the same bytes after reading the request.
 class AnsweringServer {
  public:
-  explicit AnsweringServer(std::string response) : response_(std::move(response)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 64);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+  explicit AnsweringServer(std::string response) : response_(std::move(response)), listener_(64) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~AnsweringServer() {
     stop_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
+    ::shutdown(listener_.fd(), SHUT_RDWR);
     thread_.join();
-    ::close(listener_);
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
 
  private:
   void Serve() {
     while (!stop_) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = listener_.Accept();
       if (fd < 0) continue;
       std::string request;
       char buffer[4096];
@@ -62,8 +51,7 @@ class AnsweringServer {
     }
   }
   std::string response_;
-  int listener_ = -1;
-  int port_ = 0;
+  testenv::LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

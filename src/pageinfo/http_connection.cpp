@@ -17,6 +17,15 @@ bool IsAddressLiteral(const char* host) {
   return inet_pton(AF_INET, host, &ignored) == 1;
 }
 
+// The TLS library keeps its global state to the end of the process instead of
+// freeing it in an exit handler: a request thread still at work while the process
+// ends (one that overran its time-out, or one the end of the program could not
+// wait for) goes on using that state.
+bool PrepareTlsLibrary() {
+  static const bool ready = OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+  return ready;
+}
+
 }  // namespace
 
 void ReleaseThreadTlsState() { OPENSSL_thread_stop(); }
@@ -39,6 +48,7 @@ int HttpConnection::WaitSocket(bool forWrite, ULONG timeoutMs) {
 }
 
 int HttpConnection::StartTls(const char* host, ULONG timeoutMs) {
+  if (!PrepareTlsLibrary()) return 0;
   ERR_clear_error();
   context_ = SSL_CTX_new(TLS_client_method());
   if (!context_) return 0;

@@ -11,6 +11,7 @@
 #include "pmdos.h"
 #include "text.h"
 #include "pmnet.h"
+#include "request_threads.h"
 #include "thread_handoff.h"
 #include "thread_start.h"
 
@@ -81,7 +82,7 @@ bool RunNetThread(HeadRequest* request, const std::shared_ptr<NetJob>& job, ULON
   } cleanup{request, job};
 
   const ULONG key = Handoff().Put(job);
-  cleanup.tid = StartProgramThread(NetThreadMain, key, stack);
+  cleanup.tid = StartRequestThread(NetThreadMain, key, stack);
   if (cleanup.tid == 0) {
     Handoff().Take(key);
     return false;

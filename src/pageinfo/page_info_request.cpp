@@ -8,6 +8,7 @@
 #include "page_age.h"
 #include "pmdos.h"
 #include "pmwin.h"
+#include "request_threads.h"
 #include "text.h"
 #include "thread_handoff.h"
 #include "thread_start.h"
@@ -101,7 +102,7 @@ int StartPageInfoRequest(PageInfoWork* work, const char* address, const HeadRequ
   job->context = context;
 
   const ULONG key = Handoff().Put(job);
-  const TID tid = StartProgramThread(PageInfoWorker, key);
+  const TID tid = StartRequestThread(PageInfoWorker, key, kThreadStack);
   if (tid == 0) {
     Handoff().Take(key);
     return 0;

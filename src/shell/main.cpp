@@ -8,6 +8,7 @@
 #include "program_paths.h"
 #include "program_resources.h"
 #include "program_state.h"
+#include "request_threads.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     DestroyHelp(frame);
     WinDestroyWindow(frame);
   }
+  // Page information requests stopped by the closing windows end before the
+  // process takes down its state.
+  EndRequestThreads(kRequestThreadsEndMs);
   RemoveEndSignals();
   EndProgram();
   return ExitCode;

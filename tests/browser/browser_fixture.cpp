@@ -73,15 +73,8 @@ HWND MakeField(HWND parent, ULONG id, const char* url) {
 
 }  // namespace
 
-void BrowserTest::SetUp() {
+void ProgramDirTest::SetUp() {
   WinTest::SetUp();
-  RegisterBrowserResources();
-  {
-    std::lock_guard<std::mutex> lock(Seen().mutex);
-    Seen().commands.clear();
-    Seen().entered.clear();
-    Seen().charParams.clear();
-  }
   programDir = temp.file("lumivane");
   mkdir(programDir.c_str(), 0700);
   mkdir((programDir + "/log").c_str(), 0700);
@@ -92,6 +85,22 @@ void BrowserTest::SetUp() {
   ProgramSettings.RecordLog = 1;
   ProgramSettings.SaveSigSites = 1;
   UseBrowser(0);
+}
+
+void ProgramDirTest::UseBrowser(SHORT browser) {
+  ProgramSettings.Browser = browser;
+  UpdateBrowserShortName();
+}
+
+void BrowserTest::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(ProgramDirTest::SetUp());
+  RegisterBrowserResources();
+  {
+    std::lock_guard<std::mutex> lock(Seen().mutex);
+    Seen().commands.clear();
+    Seen().entered.clear();
+    Seen().charParams.clear();
+  }
   SetLocalTimeSource([] {
     std::tm t{};
     t.tm_year = 97;
@@ -110,11 +119,6 @@ void BrowserTest::TearDown() {
   SetLocalTimeSource({});
   MainClientWindow.store(0);
   WinTest::TearDown();
-}
-
-void BrowserTest::UseBrowser(SHORT browser) {
-  ProgramSettings.Browser = browser;
-  UpdateBrowserShortName();
 }
 
 void BrowserTest::ScaleTime(const char* scale) { setenv("PM_TIME_SCALE", scale, 1); }

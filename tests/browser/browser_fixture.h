@@ -27,7 +27,17 @@ struct BrowserInput {
 };
 BrowserInput& Seen();
 
-class BrowserTest : public wintest::WinTest {
+// A window test whose program directory (with its log folder) lies in the test's
+// temporary folder, with the default settings and every kind of recording on.
+class ProgramDirTest : public wintest::WinTest {
+ protected:
+  void SetUp() override;
+  void UseBrowser(SHORT browser);
+
+  std::string programDir;
+};
+
+class BrowserTest : public ProgramDirTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -48,11 +58,8 @@ class BrowserTest : public wintest::WinTest {
   // argsFile; returns its path.
   std::string MakeRecordingProgram(const std::string& name, const std::string& argsFile);
 
-  void UseBrowser(SHORT browser);
   // Sets PM_TIME_SCALE for the program's own waits.
   static void ScaleTime(const char* scale);
   // Pumps the main thread until the slot's thread has ended.
   bool WaitThreadEnd(const std::function<TID()>& slot);
-
-  std::string programDir;
 };

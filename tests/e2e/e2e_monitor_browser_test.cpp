@@ -11,6 +11,7 @@
 
 #include "browser_drive.h"
 #include "browser_find.h"
+#include "browser_fixture.h"
 #include "clock.h"
 #include "e2e_monitor_support.h"
 #include "local_http_server.h"
@@ -25,24 +26,11 @@
 
 namespace {
 
-class BrowserProcessTest : public wintest::WinTest {
+class BrowserProcessTest : public ProgramDirTest {
  protected:
   void SetUp() override {
-    WinTest::SetUp();
-    programDir = temp.file("prog");
-    mkdir(programDir.c_str(), 0700);
-    mkdir((programDir + "/log").c_str(), 0700);
-    char tooLong[kProgramPathSize + 8];
-    ASSERT_EQ(SetProgramPaths((programDir + "/lumivane").c_str(), tooLong, sizeof tooLong), 1u);
-    SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Record = 1;
-    ProgramSettings.RecordLog = 1;
-    ProgramSettings.SaveSigSites = 1;
+    ASSERT_NO_FATAL_FAILURE(ProgramDirTest::SetUp());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  void UseBrowser(SHORT browser) {
-    ProgramSettings.Browser = browser;
-    UpdateBrowserShortName();
   }
   // Waits, pumping this process's queue, for the browser window.
   HWND WaitForBrowser() {
@@ -62,7 +50,6 @@ class BrowserProcessTest : public wintest::WinTest {
                       " \x04 [0-9]{4}/[0-9]{2}/[0-9]{2} \x04 [0-9]{2}:[0-9]{2}[ap]m \x04\r\n");
   }
   void RecordThreePages(HWND frame, const char* browserTitle);
-  std::string programDir;
   testenv::LocalHttpServer server;
 };
 

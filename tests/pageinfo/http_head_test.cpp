@@ -158,8 +158,6 @@ TEST_F(HttpHeadTest, AsksHttpsAddressesOverVerifiedTls) {
 
 TEST_F(HttpHeadTest, RefusesUntrustedOrMisnamedCertificates) {
   ASSERT_NO_FATAL_FAILURE(StartNginx());
-  // Full time-outs: a handshake cut off by a shortened one on a busy machine leaves
-  // its thread in the TLS library while the process ends.
   const int port = nginx->tlsPort();
   // The system's trust anchors do not know the test CA.
   unsetenv(kTrustAnchorsVariable);

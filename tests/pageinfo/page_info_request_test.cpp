@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clock.h"
 #include "pmdos.h"
+#include "request_threads.h"
 #include "test_env.h"
+#include "thread_start.h"
 #include "test_servers.h"
 
 namespace {
@@ -188,7 +192,7 @@ TEST_F(PageInfoRequestTest, AStoppedRequestNeverReportsAndLeavesNoSocket) {
 TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeClosesTheSocket) {
   // A server that takes the connection and never speaks TLS: the connect thread
   // waits in the handshake when the request is stopped.
-  ScriptedServer silent([](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); });
+  ScriptedServer silent(NeverAnswer());
   const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
   ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
   ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
@@ -201,6 +205,35 @@ TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeClosesTheSocket) {
   EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID);
   EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
   EXPECT_EQ(reports.count(), 0u);
+}
+
+TEST_F(PageInfoRequestTest, TheProgramsEndStopsARunningRequestAndWaitsForItsThreads) {
+  ScriptedServer silent(NeverAnswer());
+  const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
+  ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
+  ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
+  EXPECT_EQ(EndRequestThreads(20000), 1);
+  // Ended when it returns, not only asked to end: no thread of the request is left.
+  TID any = 0;
+  EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID);
+  EXPECT_EQ(PageInfoWorkerThread(work), 0u);
+  EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
+  EXPECT_EQ(reports.count(), 0u);
+  EXPECT_EQ(EndRequestThreads(0), 1);
+}
+
+// Runs, without ever waiting in the layer, until released.
+std::atomic<bool> released{false};
+void RunUntilReleased(ULONG) {
+  while (!released) std::this_thread::yield();
+}
+
+TEST(EndRequestThreads, GivesUpOnAThreadThatCannotBeStopped) {
+  testenv::TempDir dir;
+  ASSERT_NE(StartRequestThread(RunUntilReleased, 0, kThreadStack), 0u);
+  EXPECT_EQ(EndRequestThreads(50), 0);
+  released = true;
+  EXPECT_EQ(EndRequestThreads(20000), 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "loopback_listener.h"
 #include "test_env.h"
 
 namespace testnet {
@@ -46,19 +47,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath) {
 }
 
 // A loopback port that was free a moment ago.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(s);
-  return port;
-}
+int FreePort() { return testenv::LoopbackListener().port(); }
 
 bool Accepts(int port) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -123,6 +112,16 @@ bool ChildProcess::Running() {
     pid_ = -1;
     return false;
   }
+  return true;
+}
+
+bool ChildProcess::WaitForExit(double seconds, int* status) {
+  if (pid_ <= 0) return false;
+  if (!WaitFor([&] { return waitpid(pid_, status, WNOHANG) == pid_; }, seconds)) {
+    Stop();
+    return false;
+  }
+  pid_ = -1;
   return true;
 }
 
@@ -278,22 +277,12 @@ Tinyproxy::~Tinyproxy() { process_.Stop(); }
 std::string Tinyproxy::Log() const { return testenv::ReadFile(dir_ + "/tinyproxy.log"); }
 
 ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(listener_, 16);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
   if (pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
   thread_ = std::thread([this] { Serve(); });
 }
 
 ScriptedServer::~ScriptedServer() {
   Stop();
-  ::close(listener_);
   ::close(wake_[0]);
   ::close(wake_[1]);
 }
@@ -337,10 +326,10 @@ std::vector<std::string> ScriptedServer::requests() const {
 
 void ScriptedServer::Serve() {
   while (!stopping_) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    pollfd fds[2] = {{listener_.fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents) return;
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = listener_.Accept();
     if (fd < 0) continue;
     accepted_++;
     std::string request;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_listener.h"
+
 namespace testnet {
 
 // The full path of an installed program (PATH, /usr/sbin, /sbin), or "" when it is
@@ -30,6 +32,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   bool Start(const std::vector<std::string>& argv, const std::string& logPath);
   bool Running();
+  // Waits up to `seconds` for the child to end by itself and gives its wait status
+  // (as waitpid does); false when it did not end in time (it is stopped then).
+  bool WaitForExit(double seconds, int* status);
   void Stop();
 
  private:
@@ -92,7 +97,7 @@ class ScriptedServer {
   using Script = std::function<void(ScriptedServer& server, int fd, const std::string& request)>;
   explicit ScriptedServer(Script script);
   ~ScriptedServer();
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   void Stop();
 
   // Writes all bytes; false when the peer has gone.
@@ -109,9 +114,8 @@ class ScriptedServer {
   void Serve();
 
   Script script_;
-  int listener_ = -1;
+  testenv::LoopbackListener listener_;
   int wake_[2] = {-1, -1};
-  int port_ = 0;
   std::thread thread_;
   std::atomic<int> accepted_{0};
   std::atomic<int> closedByPeer_{0};

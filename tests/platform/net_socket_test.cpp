@@ -16,27 +16,12 @@
 
 #include "pmdos.h"
 #include "pmnet.h"
+#include "loopback_listener.h"
 #include "test_env.h"
 
 namespace {
 
-// A listening loopback socket on a port of the system's choice.
-struct Listener {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int port = 0;
-  Listener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd, 8);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  int Accept() { return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC); }
-};
+using testenv::LoopbackListener;
 
 sockaddr_in Loopback(int port) {
   sockaddr_in address{};
@@ -66,8 +51,8 @@ bool PeerCloses(int fd) {
 
 TEST(NetSocket, ConnectsSendsAndReceives) {
   ASSERT_EQ(pmnet::sock_init(), 0);
-  Listener listener;
-  const int s = ConnectTo(listener.port);
+  LoopbackListener listener;
+  const int s = ConnectTo(listener.port());
   ASSERT_GE(s, 0);
   const int peer = listener.Accept();
   EXPECT_EQ(pmnet::send(s, "HEAD", 4, 0), 4);
@@ -84,15 +69,15 @@ TEST(NetSocket, ConnectsSendsAndReceives) {
 TEST(NetSocket, FailuresReturnMinusOneWithTheError) {
   int port;
   {
-    Listener gone;
-    port = gone.port;
+    LoopbackListener gone;
+    port = gone.port();
   }
   EXPECT_EQ(ConnectTo(port), -1);
   EXPECT_EQ(pmnet::sock_errno(), ECONNREFUSED);
 
   // Sending to a peer that has gone gives -1, not a signal that ends the program.
-  Listener listener;
-  const int s = ConnectTo(listener.port);
+  LoopbackListener listener;
+  const int s = ConnectTo(listener.port());
   ::close(listener.Accept());
   const std::string block(1 << 16, 'x');
   int rc = 0;
@@ -111,8 +96,8 @@ TEST(NetSocket, FailuresReturnMinusOneWithTheError) {
 TEST(NetSocket, NonBlockingReceiveAndSelect) {
   testenv::TempDir dir;
   testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
-  Listener listener;
-  const int s = ConnectTo(listener.port);
+  LoopbackListener listener;
+  const int s = ConnectTo(listener.port());
   const int peer = listener.Accept();
   int on = 1;
   ASSERT_EQ(pmnet::ioctl(s, FIONBIO, reinterpret_cast<char*>(&on), sizeof on), 0);
@@ -165,8 +150,8 @@ void ReceiveForever(ULONG) {
 }
 
 TEST(NetSocket, KillEndsABlockedReceiveAndClosesTheGuardedSocket) {
-  Listener listener;
-  blockedPort = listener.port;
+  LoopbackListener listener;
+  blockedPort = listener.port();
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(&tid, ReceiveForever, 0, 0, 61440), NO_ERROR);
   const int peer = listener.Accept();
