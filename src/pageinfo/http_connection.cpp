@@ -28,7 +28,7 @@ bool PrepareTlsLibrary() {
 
 }  // namespace
 
-void ReleaseThreadTlsState() { OPENSSL_thread_stop(); }
+ThreadTlsState::~ThreadTlsState() { OPENSSL_thread_stop(); }
 
 HttpConnection::HttpConnection(int socket) : socket_(socket) {}
 

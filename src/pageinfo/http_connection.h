@@ -16,9 +16,17 @@ typedef struct ssl_ctx_st SSL_CTX;
 constexpr const char* kTrustAnchorsVariable = "LUMIVANE_CA_FILE";
 
 // Frees the calling thread's state in the TLS library (error queue, random
-// generators). The library would free it only after the thread has been reported
-// ended; threads that spoke TLS call this as their last step.
-void ReleaseThreadTlsState();
+// generators) when it goes out of scope; the library would free it only after the
+// thread has been reported ended. A thread that may speak TLS declares one first
+// in its procedure, so that it is released last, after the thread's connections
+// have gone, also when the thread is killed.
+class ThreadTlsState {
+ public:
+  ThreadTlsState() = default;
+  ~ThreadTlsState();
+  ThreadTlsState(const ThreadTlsState&) = delete;
+  ThreadTlsState& operator=(const ThreadTlsState&) = delete;
+};
 
 class HttpConnection {
  public:

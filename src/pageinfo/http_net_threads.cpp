@@ -38,11 +38,7 @@ ThreadHandoff<NetJob>& Handoff() {
 }
 
 void NetThreadMain(ULONG key) {
-  // Declared first, so it runs after the last reference to the job (and its
-  // connection) has gone, also when the thread is killed.
-  struct ReleaseTls {
-    ~ReleaseTls() { ReleaseThreadTlsState(); }
-  } releaseTls;
+  ThreadTlsState tlsState;
   std::shared_ptr<NetJob> job = Handoff().Take(key);
   if (!job) return;
   job->Run();

@@ -42,11 +42,7 @@ struct MessageQueue {
 };
 
 void PageInfoWorker(ULONG key) {
-  // Declared first, so it runs after the request's connection has gone, also when
-  // the worker is killed.
-  struct ReleaseTls {
-    ~ReleaseTls() { ReleaseThreadTlsState(); }
-  } releaseTls;
+  ThreadTlsState tlsState;
   std::shared_ptr<PageInfoJob> job = Handoff().Take(key);
   if (!job) return;
   struct Finish {

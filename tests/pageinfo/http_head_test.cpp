@@ -13,6 +13,7 @@
 
 namespace {
 
+using testnet::Answer;
 using testnet::ScriptedServer;
 
 const char kPageDate[] = "Sun, 06 Nov 1994 08:49:37 GMT";
@@ -34,11 +35,6 @@ struct Request : HeadRequest {
 
 std::string Url(int port, const std::string& path, const char* scheme = "http") {
   return std::string(scheme) + "://localhost:" + std::to_string(port) + path;
-}
-
-// A server that answers every request with the same bytes.
-ScriptedServer::Script Answer(std::string response) {
-  return [response](ScriptedServer& server, int fd, const std::string&) { server.Write(fd, response); };
 }
 
 class HttpHeadTest : public ::testing::Test {

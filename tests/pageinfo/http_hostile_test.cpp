@@ -34,7 +34,7 @@ TEST_F(HostileServerTest, FailingReadsEndTheRequestWithoutAMessage) {
     const char* name;
     ScriptedServer::Script script;
   } rows[] = {
-      {"never answers", [](ScriptedServer& s, int fd, const std::string&) { s.HoldUntilPeerCloses(fd); }},
+      {"never answers", testnet::NeverAnswer()},
       {"closes early",
        [](ScriptedServer& s, int fd, const std::string&) { s.Write(fd, "HTTP/1.0 200 OK\r\nLast-Mod"); }},
       {"closes at once", [](ScriptedServer&, int, const std::string&) {}},
@@ -59,7 +59,7 @@ TEST_F(HostileServerTest, FailingReadsEndTheRequestWithoutAMessage) {
 
 TEST_F(HostileServerTest, NeverAnsweringServerSeesBothConnectionsClosed) {
   const int descriptors = testnet::OpenDescriptorCount();
-  ScriptedServer server([](ScriptedServer& s, int fd, const std::string&) { s.HoldUntilPeerCloses(fd); });
+  ScriptedServer server(testnet::NeverAnswer());
   const int withServer = testnet::OpenDescriptorCount();
   Request request(server.port());
   EXPECT_EQ(HttpHead(&request), 0);

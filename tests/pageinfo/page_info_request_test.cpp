@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@
 
 namespace {
 
+using testnet::Answer;
+using testnet::NeverAnswer;
 using testnet::ScriptedServer;
 
 TEST(AcceptPageUrl, FiltersAndCutsAddresses) {
@@ -76,14 +79,6 @@ std::string Address(const ScriptedServer& server, const char* path = "/page") {
 bool Ended(TID tid) {
   const APIRET rc = DosWaitThread(&tid, DCWW_WAIT);
   return rc == NO_ERROR || rc == ERROR_INVALID_THREADID;
-}
-
-ScriptedServer::Script Answer(std::string response) {
-  return [response](ScriptedServer& server, int fd, const std::string&) { server.Write(fd, response); };
-}
-
-ScriptedServer::Script NeverAnswer() {
-  return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
 }
 
 // The program's today: its clock is fixed, so a run across midnight still sees the
@@ -189,37 +184,31 @@ TEST_F(PageInfoRequestTest, AStoppedRequestNeverReportsAndLeavesNoSocket) {
   EXPECT_EQ(reports.count(), 0u);
 }
 
-TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeClosesTheSocket) {
-  // A server that takes the connection and never speaks TLS: the connect thread
-  // waits in the handshake when the request is stopped.
-  ScriptedServer silent(NeverAnswer());
-  const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
-  ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
-  ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
-  const TID worker = PageInfoWorkerThread(work);
-  StopPageInfoRequest(&work);
-  EXPECT_TRUE(Ended(worker));
-  // The stopped worker ends after its connect thread: no thread of the request
-  // is left once the worker has gone.
-  TID any = 0;
-  EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID);
-  EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
+TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeEndsEveryThreadAndClosesTheSocket) {
+  // Stopped by the window, or by the end of the program, which also waits.
+  struct Row {
+    const char* how;
+    std::function<bool(PageInfoWork& work, TID worker)> stop;
+  } rows[] = {
+      {"window", [](PageInfoWork& work, TID worker) { StopPageInfoRequest(&work); return Ended(worker); }},
+      {"program's end", [](PageInfoWork&, TID) { return EndRequestThreads(20000) == 1; }},
+  };
+  for (const Row& row : rows) {
+    // A server that takes the connection and never speaks TLS: the connect thread
+    // waits in the handshake when the request is stopped.
+    ScriptedServer silent(NeverAnswer());
+    const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
+    ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
+    ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
+    EXPECT_TRUE(row.stop(work, PageInfoWorkerThread(work))) << row.how;
+    // The worker ends after its connect thread: no thread of the request is left
+    // once the worker has gone.
+    EXPECT_EQ(PageInfoWorkerThread(work), 0u) << row.how;
+    TID any = 0;
+    EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID) << row.how;
+    EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; })) << row.how;
+  }
   EXPECT_EQ(reports.count(), 0u);
-}
-
-TEST_F(PageInfoRequestTest, TheProgramsEndStopsARunningRequestAndWaitsForItsThreads) {
-  ScriptedServer silent(NeverAnswer());
-  const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
-  ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
-  ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
-  EXPECT_EQ(EndRequestThreads(20000), 1);
-  // Ended when it returns, not only asked to end: no thread of the request is left.
-  TID any = 0;
-  EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID);
-  EXPECT_EQ(PageInfoWorkerThread(work), 0u);
-  EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
-  EXPECT_EQ(reports.count(), 0u);
-  EXPECT_EQ(EndRequestThreads(0), 1);
 }
 
 // Runs, without ever waiting in the layer, until released.

@@ -22,17 +22,11 @@
 
 namespace {
 
+using testnet::Answer;
+using testnet::NeverAnswer;
 using testnet::ScriptedServer;
 
 const char kDatedAnswer[] = "HTTP/1.0 200 OK\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n";
-
-ScriptedServer::Script Answer(std::string response) {
-  return [response](ScriptedServer& server, int fd, const std::string&) { server.Write(fd, response); };
-}
-
-ScriptedServer::Script NeverAnswer() {
-  return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
-}
 
 // Pictures go to build/screenshots for people to look at.
 std::string PicturePath(const std::string& file) {

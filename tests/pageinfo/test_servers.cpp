@@ -352,6 +352,14 @@ void ScriptedServer::Serve() {
   }
 }
 
+ScriptedServer::Script Answer(std::string response) {
+  return [response](ScriptedServer& server, int fd, const std::string&) { server.Write(fd, response); };
+}
+
+ScriptedServer::Script NeverAnswer() {
+  return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
+}
+
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!condition()) {

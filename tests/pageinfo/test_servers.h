@@ -124,6 +124,11 @@ class ScriptedServer {
   std::vector<std::string> requests_;
 };
 
+// Scripts: answer every request with the same bytes; hold every connection until
+// the peer closes it.
+ScriptedServer::Script Answer(std::string response);
+ScriptedServer::Script NeverAnswer();
+
 // Waits up to `seconds` for condition; true when it held.
 bool WaitFor(const std::function<bool()>& condition, double seconds = 20);
 
