@@ -19,14 +19,16 @@
 
 namespace {
 
+// The tables live to the very end of the process: a thread of the layer may still
+// end (and forget its queue) while the process's static objects are destroyed.
 std::mutex queuesMutex;
 std::map<std::thread::id, PmQueue*>& queuesByThread() {
-  static std::map<std::thread::id, PmQueue*> m;
-  return m;
+  static auto* m = new std::map<std::thread::id, PmQueue*>;
+  return *m;
 }
 std::map<HMQ, PmQueue*>& queuesByHandle() {
-  static std::map<HMQ, PmQueue*> m;
-  return m;
+  static auto* m = new std::map<HMQ, PmQueue*>;
+  return *m;
 }
 std::atomic<ULONG> nextAnchor{0x100};
 std::atomic<ULONG> nextQueue{0x1000};
