@@ -1,6 +1,8 @@
 // Starts netscape.exe in a private ipc directory and times, per call: the switch
 // list (one request per process), reading the frame's title, following the path
-// to the URL field, and one cycle of what the URL monitor does.
+// to the URL field, and one cycle of what the URL monitor does. Then it stops a
+// second browser (SIGSTOP) and times the switch list again: the first look that
+// finds it stopped, and the looks after it.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -76,6 +78,20 @@ int main() {
     WinQueryWindowText(found, sizeof(text), text);
   });
 
+  PID stopped = 0;
+  if (DosStartSession(&sd, nullptr, &stopped) != NO_ERROR) return 1;
+  for (size_t n = SwitchList().size(); n < 2; n = SwitchList().size()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(static_cast<pid_t>(stopped), SIGSTOP);
+  Time("switch list (count, fill), a peer newly stopped", 1, [] { SwitchList(); });
+  Time("switch list (count, fill), a peer stopped before", 20, [] { SwitchList(); });
+  Time("switch list until the peer is back (SIGCONT)", 1, [&] {
+    kill(static_cast<pid_t>(stopped), SIGCONT);
+    while (SwitchList().size() < 2) {
+    }
+  });
+  kill(static_cast<pid_t>(stopped), SIGTERM);
   kill(static_cast<pid_t>(pid), SIGTERM);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

@@ -2,10 +2,14 @@
 // switch list with a menu, a bar 1015 holding an entry field 1016, a disabled
 // button 300, and a log (static 200) of what reached it: "cmd:ID;" for commands,
 // "enter:TEXT;" for Enter in the field, "box:MBID;" for the answer of the message
-// box that command 998 shows. Command 999 hangs its main thread.
+// box that command 998 shows. Command 999 hangs its main thread. Command 997 asks
+// back while it is being sent: it finds "Asker Window" in the switch list, reads
+// that window's text, logs "asked:TEXT;" and answers with the text's length.
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "pmres.h"
 #include "pmwin.h"
@@ -25,6 +29,20 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_COMMAND) {
     if (SHORT1FROMMP(mp1) == 999) {
       for (;;) pause();
+    }
+    if (SHORT1FROMMP(mp1) == 997) {
+      ULONG n = WinQuerySwitchList(0, nullptr, 0);
+      std::vector<char> raw(sizeof(ULONG) + (n + 1) * sizeof(SWENTRY));
+      auto* block = reinterpret_cast<PSWBLOCK>(raw.data());
+      n = WinQuerySwitchList(0, block, static_cast<ULONG>(raw.size()));
+      char text[256] = "";
+      for (ULONG i = 0; i < n; ++i) {
+        if (std::strcmp(block->aswentry[i].swctl.szSwtitle, "Asker Window") == 0) {
+          WinQueryWindowText(block->aswentry[i].swctl.hwnd, sizeof(text), text);
+        }
+      }
+      Log(std::string("asked:") + text + ";");
+      return MRFROMLONG(std::strlen(text));
     }
     if (SHORT1FROMMP(mp1) == 998) {
       ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, "Stop searching?", "", 0, MB_YESNO | MB_ICONQUESTION);

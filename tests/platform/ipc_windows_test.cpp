@@ -8,10 +8,14 @@
 #include <strings.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "ipc_internal.h"
+#include "ipc_windows.h"
 #include "pmdos.h"
 #include "pmwin.h"
 #include "test_env.h"
@@ -40,25 +44,37 @@ std::vector<SWENTRY> SwitchList() {
   return std::vector<SWENTRY>(block->aswentry, block->aswentry + n);
 }
 
+// The switch entry of the peer process `pid` in `list`, or 0.
+const SWENTRY* EntryOf(const std::vector<SWENTRY>& list, PID pid) {
+  for (const SWENTRY& e : list) {
+    if (e.swctl.idProcess == pid && std::strcmp(e.swctl.szSwtitle, "Peer Window") == 0) return &e;
+  }
+  return nullptr;
+}
+
+// Starts a peer process; its pid, 0 when it could not be started.
+PID StartPeer() {
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.PgmName = const_cast<PSZ>(WINDOW_PEER);
+  sd.PgmInputs = reinterpret_cast<PBYTE>(const_cast<char*>(""));
+  PID pid = 0;
+  return DosStartSession(&sd, nullptr, &pid) == NO_ERROR ? pid : 0;
+}
+
 // Starts the peer and waits for its frame in the switch list.
 class WindowsOfAnotherProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    STARTDATA sd{};
-    sd.Length = 60;
-    sd.PgmName = const_cast<PSZ>(WINDOW_PEER);
-    sd.PgmInputs = reinterpret_cast<PBYTE>(const_cast<char*>(""));
-    ASSERT_EQ(DosStartSession(&sd, nullptr, &pid_), NO_ERROR);
+    pid_ = StartPeer();
+    ASSERT_NE(pid_, 0u);
     ASSERT_TRUE(WaitFor([&] {
-      for (const SWENTRY& e : SwitchList()) {
-        if (std::strcmp(e.swctl.szSwtitle, "Peer Window") == 0) {
-          entry_ = e;
-          return true;
-        }
-      }
-      return false;
+      auto list = SwitchList();
+      const SWENTRY* e = EntryOf(list, pid_);
+      if (e) entry_ = *e;
+      return e != nullptr;
     }));
     frame_ = entry_.swctl.hwnd;
   }
@@ -185,6 +201,85 @@ TEST_F(WindowsOfAnotherProcess, HungPeerEndsRequestsInBoundedTimeAndDeadPeerIsFo
   EXPECT_TRUE(SwitchList().empty());
   EXPECT_EQ(WinQueryWindowText(frame_, 100, std::vector<char>(100).data()), 0);
   EXPECT_FALSE(WinIsWindow(hab_, frame_));
+}
+
+// Two processes whose main threads ask each other at once: this one sends the peer
+// a command, and the peer, inside that command, reads this process's switch list
+// and a window text. Each main thread serves the other's requests while it waits
+// for its own answer, as PM carries out a message sent to a thread that waits in
+// WinSendMsg; a peer's window procedure sees the whole desktop.
+TEST_F(WindowsOfAnotherProcess, MainThreadsThatAskEachOtherAtOnceBothGetTheirAnswers) {
+  ULONG flags = FCF_TITLEBAR | FCF_TASKLIST;
+  HWND own = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Asker Window", 0, NULLHANDLE, 0, nullptr);
+  ASSERT_NE(own, 0u);
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  HWND log = WinWindowFromID(client, 200);
+  unsigned before = pmipc::SwitchListFullWaitsInVain();
+
+  MRESULT answer = WinSendMsg(client, WM_COMMAND, MPFROMSHORT(997), MPVOID);
+  EXPECT_EQ(LONGFROMMR(answer), 12);
+  EXPECT_EQ(Text(log), "asked:Asker Window;");
+  EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 0u);
+  WinDestroyWindow(own);
+}
+
+// 'T' while the process is stopped; 0 when it cannot be read.
+char ProcessState(PID pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = all.rfind(')');
+  return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : 0;
+}
+
+// Peers stopped as with SIGSTOP never answer. They cost the switch list one full
+// time-out together, not one each; after that each look gives them a short wait
+// only, the peer that runs keeps its entry in every list, and a peer that runs
+// again is back in the list without another full time-out.
+TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThenOnlyShortWaits) {
+  setenv("PM_TIME_SCALE", "0.4", 1);
+  struct Peers {
+    PID running = StartPeer();
+    PID stopped = StartPeer();
+    ~Peers() {
+      for (PID pid : {running, stopped}) {
+        if (pid) kill(static_cast<pid_t>(pid), SIGKILL);
+      }
+    }
+  } more;
+  ASSERT_NE(more.running, 0u);
+  ASSERT_NE(more.stopped, 0u);
+  ASSERT_TRUE(WaitFor([&] {
+    auto list = SwitchList();
+    return EntryOf(list, more.running) && EntryOf(list, more.stopped);
+  }));
+
+  for (PID pid : {pid_, more.stopped}) {
+    kill(static_cast<pid_t>(pid), SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'T'; }));
+  }
+  unsigned before = pmipc::SwitchListFullWaitsInVain();
+  auto start = std::chrono::steady_clock::now();
+  auto list = SwitchList();
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(EntryOf(list, more.running));
+  EXPECT_FALSE(EntryOf(list, pid_));
+  EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
+  // Asked one after the other the two would take two full time-outs at least.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(pmipc::RequestTimeoutMs() * 7 / 4));
+
+  for (int i = 0; i < 10; ++i) {
+    list = SwitchList();
+    EXPECT_TRUE(EntryOf(list, more.running)) << "look " << i;
+    EXPECT_FALSE(EntryOf(list, more.stopped)) << "look " << i;
+  }
+  EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
+
+  kill(static_cast<pid_t>(pid_), SIGCONT);
+  EXPECT_TRUE(WaitFor([&] { return EntryOf(SwitchList(), pid_) != nullptr; }));
+  EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
+  // The peer that runs again answers requests of every kind at once.
+  EXPECT_EQ(Text(frame_), "Peer Window");
+  kill(static_cast<pid_t>(more.stopped), SIGCONT);
 }
 
 // A search of the whole desktop (as for the alternate location of the URL field)

@@ -74,36 +74,6 @@ long MessageBufferSize(ULONG msg, MPARAM mp1) {
   return IsValueMessage(msg) ? 0 : -1;
 }
 
-std::vector<SWENTRY> ForeignSwitchEntries() {
-  std::vector<SWENTRY> out;
-  for (const Peer& peer : Peers()) {
-    std::string reply;
-    WireWriter body;
-    body.u32(HWND_DESKTOP);
-    if (!Call(peer.slot, kOpSwitchList, body.bytes(), &reply, RequestTimeoutMs())) continue;
-    WireReader in(reply);
-    uint32_t n = 0;
-    if (!in.u32(&n)) continue;
-    for (uint32_t i = 0; i < n; ++i) {
-      SWENTRY e{};
-      uint32_t hwnd = 0, icon = 0, pid = 0, vis = 0, jump = 0;
-      std::string title;
-      if (!in.u32(&hwnd) || !in.u32(&icon) || !in.u32(&pid) || !in.u32(&vis) || !in.u32(&jump) || !in.str(&title)) break;
-      // Only the windows of that process itself are taken from it.
-      if (SlotOf(hwnd) != peer.slot) continue;
-      e.hswitch = hwnd;
-      e.swctl.hwnd = hwnd;
-      e.swctl.hwndIcon = icon;
-      e.swctl.idProcess = pid;
-      e.swctl.uchVisibility = vis;
-      e.swctl.fbJump = jump;
-      std::snprintf(e.swctl.szSwtitle, sizeof(e.swctl.szSwtitle), "%s", title.c_str());
-      out.push_back(e);
-    }
-  }
-  return out;
-}
-
 std::vector<HWND> ForeignTopLevels(unsigned slot) {
   std::string reply;
   WireWriter body;

@@ -23,6 +23,19 @@ namespace {
 // process's windows only (its switch list, its top-level windows).
 thread_local bool answeringPeer = false;
 
+// Sets answeringPeer for its lifetime and restores it after: requests of peers
+// nest while the main thread waits for a peer itself.
+class AnsweringScope {
+ public:
+  explicit AnsweringScope(bool on) : saved_(answeringPeer) { answeringPeer = on; }
+  ~AnsweringScope() { answeringPeer = saved_; }
+  AnsweringScope(const AnsweringScope&) = delete;
+  AnsweringScope& operator=(const AnsweringScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // The largest text a peer may ask for in one reading.
 constexpr LONG kMaxText = 1 << 20;
 
@@ -81,7 +94,13 @@ std::string SendMsg(HWND hwnd, WireReader& in, bool post) {
   // A message that carries no buffer here never gets a pointer from a peer.
   if (size < 0 || static_cast<size_t>(size) != buffer.size()) return WireWriter().u64(0).str("").bytes();
   MPARAM p2 = size > 0 ? MPFROMP(buffer.data()) : reinterpret_cast<MPARAM>(static_cast<uintptr_t>(mp2));
-  MRESULT r = WinSendMsg(hwnd, msg, p1, p2);
+  MRESULT r;
+  {
+    // The window procedure is the program's: what it asks of the switch list or
+    // the desktop is the whole desktop again, as for a message of its own.
+    AnsweringScope programCode(false);
+    r = WinSendMsg(hwnd, msg, p1, p2);
+  }
   return WireWriter().u64(reinterpret_cast<uintptr_t>(r)).str(size > 0 ? buffer : std::string()).bytes();
 }
 
@@ -182,10 +201,9 @@ std::string ServeRequest(uint32_t op, std::string_view body) {
   // Our own windows, or the desktop as the root of our top-level windows.
   if (hwnd != HWND_DESKTOP && (PmHwndTag(hwnd) == 0 || PmIsForeignHwnd(hwnd))) return std::string();
   std::string answer;
-  bool ran = PmRunOnMainThread([&] {
-    answeringPeer = true;
+  bool ran = PmRunOnMainThreadForPeer([&] {
+    AnsweringScope answering(true);
     answer = Serve(op, in, hwnd);
-    answeringPeer = false;
   });
   return ran ? answer : std::string();
 }

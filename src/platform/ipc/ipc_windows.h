@@ -24,7 +24,11 @@ struct WindowInfo {
 };
 
 // Switch-list entries of every other process of the directory, in slot order.
+// All are asked at once; a process that let its last request run out gets only a
+// short wait until it answers again, and is missing from the lists meanwhile.
 std::vector<SWENTRY> ForeignSwitchEntries();
+// How many requests for the switch list waited the whole time-out in vain (tests).
+unsigned SwitchListFullWaitsInVain();
 // Top-level windows of the process of `slot` (dialogs and message boxes included).
 std::vector<HWND> ForeignTopLevels(unsigned slot);
 std::vector<HWND> ForeignChildren(HWND hwnd);

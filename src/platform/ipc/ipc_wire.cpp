@@ -1,6 +1,7 @@
 #include "ipc_wire.h"
 
 #include "pmthread_internal.h"
+#include "win_internal.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace pmipc {
 
@@ -61,10 +63,26 @@ bool WireReader::str(std::string* s) {
 
 Deadline DeadlineIn(int ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms); }
 
+int PollForAnswer(pollfd* fds, nfds_t count, Deadline deadline) {
+  int requests = PmIsMainThread() ? PmPeerRequestFd() : -1;
+  // A kill request to the waiting thread unwinds it from here.
+  if (requests < 0) return pm::PollKillable(fds, count, deadline);
+  std::vector<pollfd> all(fds, fds + count);
+  all.push_back(pollfd{requests, POLLIN, 0});
+  for (;;) {
+    int n = pm::PollKillable(all.data(), all.size(), deadline);
+    if (n > 0 && (all.back().revents & POLLIN)) {
+      PmServePeerRequests();
+      if (--n == 0) continue;
+    }
+    for (nfds_t i = 0; i < count; ++i) fds[i].revents = all[i].revents;
+    return n;
+  }
+}
+
 int WaitFd(int fd, short events, Deadline deadline) {
   pollfd p{fd, events, 0};
-  // A kill request to the waiting thread unwinds it from here.
-  int n = pm::PollKillable(&p, 1, deadline);
+  int n = PollForAnswer(&p, 1, deadline);
   if (n <= 0) return 0;
   // A hang-up still lets a reader drain what was sent before it.
   if (p.revents & events) return 1;

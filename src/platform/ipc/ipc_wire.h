@@ -3,6 +3,8 @@
 // The reader checks every length, so a peer's bytes can never read past the body.
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -41,6 +43,10 @@ class WireReader {
 using Deadline = std::chrono::steady_clock::time_point;
 Deadline DeadlineIn(int ms);
 
+// poll() for the answer of a peer: as pm::PollKillable, and on the main thread the
+// requests that peers make of this process meanwhile are carried out (so that two
+// processes asking each other at once both get their answers).
+int PollForAnswer(pollfd* fds, nfds_t count, Deadline deadline);
 // Waits until fd is ready for `events` (POLLIN/POLLOUT) or the deadline passes.
 // 1 when ready, 0 on time-out or error.
 int WaitFd(int fd, short events, Deadline deadline);

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QThread>
 
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "queue_internal.h"
@@ -107,17 +109,20 @@ void PmWakeMainThread() {
   if (auto* d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) d->wakeUp();
 }
 
-bool PmRunOnMainThread(const std::function<void()>& fn) {
-  if (PmIsMainThread()) {
-    PmEnsureApplication();
-    fn();
-    return true;
-  }
-  if (!PmHasApplication()) return false;
-  auto job = std::make_shared<Job>();
-  job->fn = fn;
-  job->requester = std::this_thread::get_id();
-  QCoreApplication::postEvent(invoker, new JobEvent(job));
+namespace {
+
+// Requests of other processes waiting for the main thread. Besides its event loop,
+// the main thread takes them while it waits for another process's answer itself.
+std::mutex peerJobsMutex;
+std::deque<std::shared_ptr<Job>>& peerJobs() {
+  static std::deque<std::shared_ptr<Job>> q;
+  return q;
+}
+int peerJobsFd = -1;  // readable while requests of peers wait; made once, kept open
+
+// Waits for a job handed to the main thread; false when the caller was killed
+// before the main thread took it.
+bool AwaitJob(const std::shared_ptr<Job>& job) {
   std::unique_lock<std::mutex> lock(job->m);
   // A killed caller gives up a job the main thread has not taken yet (its
   // parameters may point into the caller's stack); a taken job is waited for.
@@ -129,12 +134,66 @@ bool PmRunOnMainThread(const std::function<void()>& fn) {
   return !cancelled;
 }
 
-void PmPostToMainThread(const std::function<void()>& fn) {
-  if (!PmHasApplication()) return;
+std::shared_ptr<Job> MakeJob(const std::function<void()>& fn) {
   auto job = std::make_shared<Job>();
   job->fn = fn;
   job->requester = std::this_thread::get_id();
+  return job;
+}
+
+}  // namespace
+
+bool PmRunOnMainThread(const std::function<void()>& fn) {
+  if (PmIsMainThread()) {
+    PmEnsureApplication();
+    fn();
+    return true;
+  }
+  if (!PmHasApplication()) return false;
+  auto job = MakeJob(fn);
   QCoreApplication::postEvent(invoker, new JobEvent(job));
+  return AwaitJob(job);
+}
+
+int PmPeerRequestFd() {
+  static std::once_flag once;
+  std::call_once(once, [] { peerJobsFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); });
+  return peerJobsFd;
+}
+
+void PmServePeerRequests() {
+  uint64_t count = 0;
+  if (PmPeerRequestFd() >= 0) (void)!read(PmPeerRequestFd(), &count, sizeof(count));
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard<std::mutex> lock(peerJobsMutex);
+      if (peerJobs().empty()) return;
+      job = std::move(peerJobs().front());
+      peerJobs().pop_front();
+    }
+    Invoker::RunJob(job);
+  }
+}
+
+bool PmRunOnMainThreadForPeer(const std::function<void()>& fn) {
+  if (PmIsMainThread()) return PmRunOnMainThread(fn);
+  if (!PmHasApplication() || PmPeerRequestFd() < 0) return false;
+  auto job = MakeJob(fn);
+  {
+    std::lock_guard<std::mutex> lock(peerJobsMutex);
+    peerJobs().push_back(job);
+  }
+  uint64_t one = 1;
+  (void)!write(PmPeerRequestFd(), &one, sizeof(one));
+  // The event loop takes it when the main thread is not waiting for a peer.
+  PmPostToMainThread(PmServePeerRequests);
+  return AwaitJob(job);
+}
+
+void PmPostToMainThread(const std::function<void()>& fn) {
+  if (!PmHasApplication()) return;
+  QCoreApplication::postEvent(invoker, new JobEvent(MakeJob(fn)));
 }
 
 std::thread::id PmCurrentRequester() {

@@ -8,7 +8,7 @@
 #include "window_internal.h"
 
 ULONG WinQuerySwitchList(HAB, PSWBLOCK block, ULONG size) {
-  return PmOnMain([&]() -> ULONG {
+  std::vector<SWENTRY> entries = PmOnMain([] {
     std::vector<SWENTRY> entries;
     for (HWND h : PmChildren(HWND_DESKTOP)) {
       PmWindow* w = PmWindowFromHwnd(h);
@@ -23,15 +23,18 @@ ULONG WinQuerySwitchList(HAB, PSWBLOCK block, ULONG size) {
       std::snprintf(e.swctl.szSwtitle, sizeof(e.swctl.szSwtitle), "%s", w->text.c_str());
       entries.push_back(e);
     }
-    if (PmForeign()) PmForeign()->AppendSwitchEntries(entries);
-    if (!block || size == 0) return static_cast<ULONG>(entries.size());
-    if (size < sizeof(ULONG)) return 0;
-    ULONG fit = static_cast<ULONG>((size - sizeof(ULONG)) / sizeof(SWENTRY));
-    ULONG n = std::min<ULONG>(fit, static_cast<ULONG>(entries.size()));
-    block->cswentry = n;
-    if (n) std::memcpy(block->aswentry, entries.data(), n * sizeof(SWENTRY));
-    return n;
+    return entries;
   });
+  // Other processes are asked on the calling thread, so that the main thread
+  // goes on with its work while they answer.
+  if (PmForeign()) PmForeign()->AppendSwitchEntries(entries);
+  if (!block || size == 0) return static_cast<ULONG>(entries.size());
+  if (size < sizeof(ULONG)) return 0;
+  ULONG fit = static_cast<ULONG>((size - sizeof(ULONG)) / sizeof(SWENTRY));
+  ULONG n = std::min<ULONG>(fit, static_cast<ULONG>(entries.size()));
+  block->cswentry = n;
+  if (n) std::memcpy(block->aswentry, entries.data(), n * sizeof(SWENTRY));
+  return n;
 }
 
 BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {

@@ -24,6 +24,16 @@ bool PmIsMainThread();
 // main thread while the caller waits. Returns false when fn could not run (no main
 // thread queue yet, or the caller was killed before the main thread took it).
 bool PmRunOnMainThread(const std::function<void()>& fn);
+// The same for a request of another process (ipc). Besides the main thread's event
+// loop, PmServePeerRequests takes such requests while the main thread itself waits
+// for another process's answer (as PM carries out a message sent to a thread while
+// that thread waits in WinSendMsg), so two processes that ask each other at once
+// do not wait for each other.
+bool PmRunOnMainThreadForPeer(const std::function<void()>& fn);
+// A descriptor that polls readable while requests of peers wait (-1 when none can
+// be had), and the call that carries them out (main thread only).
+int PmPeerRequestFd();
+void PmServePeerRequests();
 
 // ---- Handles ---------------------------------------------------------------------
 // A window handle names its process in its top bits (the process tag) and the
