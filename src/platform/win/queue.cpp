@@ -113,10 +113,12 @@ namespace {
 
 // Requests of other processes waiting for the main thread. Besides its event loop,
 // the main thread takes them while it waits for another process's answer itself.
+// The table lives to the end of the process, as the queue tables do: a listener
+// that never got its answer may still hand over a request during exit.
 std::mutex peerJobsMutex;
 std::deque<std::shared_ptr<Job>>& peerJobs() {
-  static std::deque<std::shared_ptr<Job>> q;
-  return q;
+  static auto* q = new std::deque<std::shared_ptr<Job>>;
+  return *q;
 }
 int peerJobsFd = -1;  // readable while requests of peers wait; made once, kept open
 
