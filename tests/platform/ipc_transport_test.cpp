@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "ipc_endpoint.h"
+#include "ipc_exchange.h"
 #include "ipc_internal.h"
 #include "ipc_wire.h"
 #include "test_env.h"
@@ -171,6 +172,62 @@ TEST(IpcTransport, ListenerSurvivesMalformedFramesAndAnswersTheNextRequest) {
   std::string reply;
   ASSERT_EQ(CallPath(server.path(), 3, "ok", &reply, 2000), 1);
   EXPECT_EQ(reply, "3:ok");
+}
+
+// Requests to several peers at once read every answer with checked lengths: a
+// whole answer is taken, a refusal, a cut or oversized frame fails, and a peer
+// that says nothing leaves its request pending at the deadline.
+TEST(IpcTransport, ExchangesTakeWholeAnswersOnlyAndLeaveSilentPeersPending) {
+  testenv::TempDir tmp;
+  const std::string kAnswer = std::string("\x0a\x00\x00\x00\x01\x00\x00\x00", 8) + "answer";
+  struct Case {
+    const char* name;
+    std::string bytes;  // what the peer writes back
+    bool closes;        // the peer closes after writing
+    Exchange::State state;
+    const char* reply;  // the answer taken, 0 for none
+  };
+  const Case cases[] = {
+      {"whole answer", kAnswer, false, Exchange::State::Answered, "answer"},
+      {"bytes after the frame", kAnswer + "trailing", true, Exchange::State::Answered, "answer"},
+      {"refused", std::string("\x04\x00\x00\x00\x00\x00\x00\x00", 8), false, Exchange::State::Answered, nullptr},
+      {"frame over the limit", std::string("\xff\xff\xff\xff", 4), false, Exchange::State::Failed, nullptr},
+      {"cut short", kAnswer.substr(0, 9), true, Exchange::State::Failed, nullptr},
+      {"silent", std::string(), false, Exchange::State::Receiving, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = tmp.file("peer.sock");
+    int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+
+    Exchange x;
+    ASSERT_TRUE(x.Start(path, 9, "body", DeadlineIn(100)));
+    int conn = accept(server, nullptr, nullptr);
+    ASSERT_GE(conn, 0);
+    std::string request(12, '\0');
+    ASSERT_EQ(recv(conn, request.data(), request.size(), MSG_WAITALL), 12);
+    EXPECT_EQ(request, std::string("\x08\x00\x00\x00\x09\x00\x00\x00", 8) + "body");
+    if (!c.bytes.empty()) {
+      ASSERT_EQ(send(conn, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+    }
+    if (c.closes) close(conn);
+    RunExchanges({&x});
+
+    EXPECT_EQ(x.state(), c.state);
+    std::string reply;
+    EXPECT_EQ(x.Answer(&reply), c.reply != nullptr);
+    if (c.reply) {
+      EXPECT_EQ(reply, c.reply);
+    }
+    if (!c.closes) close(conn);
+    close(server);
+    unlink(path.c_str());
+  }
 }
 
 TEST(IpcTransport, WireReaderRefusesTruncatedFields) {
