@@ -39,7 +39,7 @@ int main() {
   };
   const Size sizes[] = {{1L << 40, 100000}, {100L * 1000 * 1000, 1L << 40}, {1L << 40, 1000000}};
   for (const Size& size : sizes) {
-    std::string dir = MakeBenchProgramDir();
+    BenchProgramDir dir;
     std::string path = std::string(LogDir) + "/MAR1997.LOG";
     long lines = WriteLog(path, size.bytes, size.lines);
     double awk = AwkSeconds(path);
@@ -61,7 +61,6 @@ int main() {
                 awk, records);
     if (previous > 0) std::printf("growth from 100,000 lines: x%.1f for x%.1f lines\n", elapsed / previous, lines / 1e5);
     if (previous == 0) previous = elapsed;
-    RemoveBenchProgramDir(dir);
   }
   return 0;
 }

@@ -44,7 +44,7 @@ int main() {
   std::printf("%-10s %12s %12s %10s %12s\n", "lines", "TotalSites", "per line", "awk", "log bytes");
   double previous = 0;
   for (long lines : {100000L, 1000000L}) {
-    std::string dir = MakeBenchProgramDir();
+    BenchProgramDir dir;
     WriteInputs(lines, date);
     double awk = AwkSeconds(SigSitesLogPath);
     FILE* log = std::fopen(SigSitesLogPath, "rb");
@@ -58,7 +58,6 @@ int main() {
                 ok ? "" : "  (failed)");
     if (previous > 0) std::printf("growth 100,000 -> 1,000,000 lines: x%.1f\n", elapsed / previous);
     previous = elapsed;
-    RemoveBenchProgramDir(dir);
   }
   return 0;
 }

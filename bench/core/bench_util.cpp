@@ -3,27 +3,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "program_paths.h"
 
-std::string MakeBenchProgramDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumivane-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
+BenchProgramDir::BenchProgramDir() {
   char tooLong[512];
-  SetProgramPaths((pattern + "/lumivane").c_str(), tooLong, sizeof tooLong);
+  SetProgramPaths(temp_.file("lumivane").c_str(), tooLong, sizeof tooLong);
   mkdir(LogDir, 0777);
-  return pattern;
-}
-
-void RemoveBenchProgramDir(const std::string& dir) {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 double Seconds() {

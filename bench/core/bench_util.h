@@ -4,11 +4,17 @@
 
 #include <string>
 
-// Creates a scratch program directory with its log directory and points the
-// program paths there; returns its path.
-std::string MakeBenchProgramDir();
-// Removes the scratch directory.
-void RemoveBenchProgramDir(const std::string& dir);
+#include "test_env.h"
+
+// A scratch program directory with its log directory; the program paths point
+// there while it lives, and it is removed at its end.
+class BenchProgramDir {
+ public:
+  BenchProgramDir();
+
+ private:
+  testenv::TempDir temp_;
+};
 // Seconds since an arbitrary start.
 double Seconds();
 // Seconds that awk takes to count the third 0x04-separated field of file; a

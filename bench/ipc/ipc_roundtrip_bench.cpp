@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 
 #include "pmdos.h"
 #include "pmwin.h"
+#include "test_env.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ void Time(const char* what, int count, const std::function<void()>& fn) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/lumivane-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  std::string dir = pattern;
-  setenv("PM_IPC_DIR", (dir + "/ipc").c_str(), 1);
+  testenv::TempDir temp;  // a private ipc directory, removed at every end
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   HAB hab = WinInitialize(0);
@@ -95,7 +92,5 @@ int main() {
   kill(static_cast<pid_t>(pid), SIGTERM);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "pmwin.h"
 #include "program_paths.h"
 #include "settings.h"
+#include "test_env.h"
 #include "url_monitor.h"
 
 extern char** environ;
@@ -112,9 +113,11 @@ int main(int argc, char** argv) {
   if (measureSeconds == 0) measureSeconds = 60;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  char dir[] = "/tmp/monitor_bench_XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  std::string programDir = std::string(dir) + "/lumivane";
+  // Program directory and ipc directory in one private folder; the end below
+  // skips destructors, so it removes the folder itself.
+  testenv::TempDir temp;
+  const std::string& dir = temp.path();
+  std::string programDir = dir + "/lumivane";
   mkdir(programDir.c_str(), 0700);
   mkdir((programDir + "/log").c_str(), 0700);
   char tooLong[kProgramPathSize + 8];
@@ -125,13 +128,10 @@ int main(int argc, char** argv) {
   ProgramSettings.SaveSigSites = 1;
   UpdateBrowserShortName();
 
-  std::string ipcDir = std::string(dir) + "/ipc";
-  mkdir(ipcDir.c_str(), 0700);
-  setenv("PM_IPC_DIR", ipcDir.c_str(), 1);
   HAB hab = WinInitialize(0);
   mainQueue = WinCreateMsgQueue(hab, 0);
   if (netscape) {
-    std::string pageFile = std::string(dir) + "/page.html";
+    std::string pageFile = dir + "/page.html";
     FILE* page = std::fopen(pageFile.c_str(), "w");
     if (!page) return 1;
     std::fputs("<html><head><title>Resting Page</title></head><body>A page that stays open.</body></html>", page);
