@@ -234,7 +234,8 @@ char ProcessState(PID pid) {
 // Peers stopped as with SIGSTOP never answer. They cost the switch list one full
 // time-out together, not one each; after that each look gives them a short wait
 // only, the peer that runs keeps its entry in every list, and a peer that runs
-// again is back in the list without another full time-out.
+// again is back in the list without another full time-out; a stopped peer that is
+// killed takes its open request with it.
 TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThenOnlyShortWaits) {
   setenv("PM_TIME_SCALE", "0.4", 1);
   struct Peers {
@@ -279,7 +280,17 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
   // The peer that runs again answers requests of every kind at once.
   EXPECT_EQ(Text(frame_), "Peer Window");
-  kill(static_cast<pid_t>(more.stopped), SIGCONT);
+
+  EXPECT_EQ(pmipc::SwitchListOpenRequests(), 1u);
+  const PID killed = more.stopped;
+  kill(static_cast<pid_t>(killed), SIGKILL);
+  more.stopped = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    char state = ProcessState(killed);
+    return state == 'Z' || state == 0;  // dead, its socket closed
+  }));
+  SwitchList();
+  EXPECT_EQ(pmipc::SwitchListOpenRequests(), 0u);
 }
 
 // A search of the whole desktop (as for the alternate location of the URL field)

@@ -82,6 +82,11 @@ std::vector<SWENTRY> ForeignSwitchEntries() {
   std::vector<Asked> asked;
   {
     std::lock_guard<std::mutex> lock(standingMutex);
+    // A peer that is gone takes its open request and its mark with it.
+    std::set<std::string> live;
+    for (const Peer& peer : peers) live.insert(peer.path);
+    std::erase_if(OpenRequests(), [&](const auto& open) { return live.count(open.first) == 0; });
+    std::erase_if(Unanswered(), [&](const std::string& path) { return live.count(path) == 0; });
     for (Peer& peer : peers) {
       auto open = OpenRequests().find(peer.path);
       if (open != OpenRequests().end()) {
@@ -122,5 +127,10 @@ std::vector<SWENTRY> ForeignSwitchEntries() {
 }
 
 unsigned SwitchListFullWaitsInVain() { return fullWaitsInVain.load(); }
+
+size_t SwitchListOpenRequests() {
+  std::lock_guard<std::mutex> lock(standingMutex);
+  return OpenRequests().size();
+}
 
 }  // namespace pmipc

@@ -29,6 +29,9 @@ struct WindowInfo {
 std::vector<SWENTRY> ForeignSwitchEntries();
 // How many requests for the switch list waited the whole time-out in vain (tests).
 unsigned SwitchListFullWaitsInVain();
+// How many switch-list requests are kept open for peers that have not answered
+// (tests).
+size_t SwitchListOpenRequests();
 // Top-level windows of the process of `slot` (dialogs and message boxes included).
 std::vector<HWND> ForeignTopLevels(unsigned slot);
 std::vector<HWND> ForeignChildren(HWND hwnd);
