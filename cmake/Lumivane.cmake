@@ -22,11 +22,16 @@ function(lumivane_add_subdirs dir)
   endforeach()
 endfunction()
 
+# The target `dist` builds the program directory alone: every target put there
+# below, without the tests and benchmarks (what scripts/run starts).
+add_custom_target(dist)
+
 # Puts an executable or shared library into the program directory (build/dist).
 function(lumivane_to_dist target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${LUMIVANE_DIST_DIR}
     LIBRARY_OUTPUT_DIRECTORY ${LUMIVANE_DIST_DIR})
+  add_dependencies(dist ${target})
 endfunction()
 
 # Copies a data file into the program directory at build time.
@@ -34,6 +39,7 @@ function(lumivane_data_to_dist target file)
   get_filename_component(name ${file} NAME)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${LUMIVANE_DIST_DIR}/${name})
+  add_dependencies(dist ${target})
 endfunction()
 
 # lumivane_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)

@@ -34,6 +34,13 @@ class ScreenshotsTest : public ShellTest {
     return SIZEL{be32(16), be32(20)};
   }
 
+  // Pictures are taken at the screen's pixels: twice the window's size at a scale
+  // factor of 2.
+  static double ScaleFactor() {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor && *factor ? std::atof(factor) : 1.0;
+  }
+
   // Saves the toolbar frame and checks that the picture is the frame's size.
   std::string SaveToolbar(const std::string& name) {
     Drain();
@@ -41,8 +48,8 @@ class ScreenshotsTest : public ShellTest {
     EXPECT_TRUE(PmSaveWindowImage(frame, path.c_str())) << name;
     const SIZEL size = PngSize(path);
     const SWP swp = FramePos();
-    EXPECT_EQ(size.cx, swp.cx) << name;
-    EXPECT_EQ(size.cy, swp.cy) << name;
+    EXPECT_EQ(size.cx, LONG(swp.cx * ScaleFactor())) << name;
+    EXPECT_EQ(size.cy, LONG(swp.cy * ScaleFactor())) << name;
     return testenv::ReadFile(path);
   }
 
