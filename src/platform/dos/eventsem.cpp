@@ -95,9 +95,12 @@ APIRET DosCloseEventSem(HEV hev) {
   std::lock_guard<std::mutex> lock(table().mutex);
   auto it = table().byHandle.find(hev);
   if (it == table().byHandle.end()) return ERROR_INVALID_HANDLE;
-  std::lock_guard<std::mutex> semLock(it->second->mutex);
-  if (it->second->waiters > 0) return ERROR_SEM_BUSY;
-  if (--it->second->opens == 0) table().byHandle.erase(it);
+  // The last close erases the table's reference while the semaphore's own lock is
+  // held: this one keeps the semaphore alive until that lock is given back.
+  const std::shared_ptr<EventSem> sem = it->second;
+  std::lock_guard<std::mutex> semLock(sem->mutex);
+  if (sem->waiters > 0) return ERROR_SEM_BUSY;
+  if (--sem->opens == 0) table().byHandle.erase(it);
   return NO_ERROR;
 }
 
