@@ -56,9 +56,17 @@ function(lumivane_add_test)
     QT_QPA_PLATFORM=offscreen
     LUMIVANE_DIST_DIR=${LUMIVANE_DIST_DIR}
     LUMIVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp)
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp
+    TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp:second_deadlock_stack=1)
+  # The tests of threads, locks and queues carry the label "threads": the
+  # ThreadSanitizer build builds and runs only them (target thread_tests).
+  set(properties TIMEOUT 300)
+  if(T_NAME IN_LIST LUMIVANE_THREAD_TESTS)
+    list(APPEND properties LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY LUMIVANE_THREAD_TEST_TARGETS ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

@@ -102,7 +102,7 @@ void* ThreadEntry(void* arg) {
 // from the requested size; sanitizer builds need several times the frames.
 size_t StackSizeFor(ULONG cbStack) {
   size_t size = std::max<size_t>(cbStack, static_cast<size_t>(PTHREAD_STACK_MIN)) + 64 * 1024;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   size *= 4;
 #endif
   long page = sysconf(_SC_PAGESIZE);

@@ -19,6 +19,10 @@
 #include "queue_internal.h"
 #include "wait_internal.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
 
 // The tables live to the very end of the process: a thread of the layer may still
@@ -52,6 +56,21 @@ std::vector<std::thread::id>& requesters() {
 
 const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::User + 417);
 
+// Qt's event queue orders a post before its delivery with locks that
+// ThreadSanitizer cannot see (Qt is not built for it): the post and the delivery
+// of each event say so themselves, or everything a job carries would look
+// unordered.
+void MarkPosted([[maybe_unused]] QEvent* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(event);
+#endif
+}
+void MarkDelivered([[maybe_unused]] QEvent* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(event);
+#endif
+}
+
 class JobEvent : public QEvent {
  public:
   explicit JobEvent(std::shared_ptr<Job> job) : QEvent(jobEventType), job_(std::move(job)) {}
@@ -61,6 +80,7 @@ class JobEvent : public QEvent {
 class Invoker : public QObject {
  public:
   bool event(QEvent* e) override {
+    MarkDelivered(e);
     if (e->type() != jobEventType) return QObject::event(e);
     RunJob(static_cast<JobEvent*>(e)->job_);
     return true;
@@ -143,6 +163,12 @@ std::shared_ptr<Job> MakeJob(const std::function<void()>& fn) {
   return job;
 }
 
+void PostJob(const std::shared_ptr<Job>& job) {
+  auto* event = new JobEvent(job);
+  MarkPosted(event);
+  QCoreApplication::postEvent(invoker, event);
+}
+
 }  // namespace
 
 bool PmRunOnMainThread(const std::function<void()>& fn) {
@@ -153,7 +179,7 @@ bool PmRunOnMainThread(const std::function<void()>& fn) {
   }
   if (!PmHasApplication()) return false;
   auto job = MakeJob(fn);
-  QCoreApplication::postEvent(invoker, new JobEvent(job));
+  PostJob(job);
   return AwaitJob(job);
 }
 
@@ -195,7 +221,7 @@ bool PmRunOnMainThreadForPeer(const std::function<void()>& fn) {
 
 void PmPostToMainThread(const std::function<void()>& fn) {
   if (!PmHasApplication()) return;
-  QCoreApplication::postEvent(invoker, new JobEvent(MakeJob(fn)));
+  PostJob(MakeJob(fn));
 }
 
 std::thread::id PmCurrentRequester() {
