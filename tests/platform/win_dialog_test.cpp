@@ -1,5 +1,6 @@
 // Dialogs: dialog units, templates, WM_INITDLG, Enter and Esc, tab order, dialog
 // item calls, and a dialog asked for by another thread.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -110,6 +111,43 @@ TEST_F(WinTest, TemplateInDialogUnitsAndTabOrder) {
     PmSimulateKey(WinQueryFocus(HWND_DESKTOP), KC_VIRTUALKEY, 0, row.vk);
     EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), row.expectedId);
   }
+}
+
+TEST_F(WinTest, DialogsOpenCentredOnTheirOwnerAndFloatWithIt) {
+  RegisterTestDialog();
+  const LONG desktopW = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG desktopH = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  ULONG fcf = FCF_DLGBORDER;
+  HWND client = 0;
+  HWND owner = Track(WinCreateStdWindow(HWND_DESKTOP, WS_TOPMOST, &fcf, WC_STATIC, "", 0, 0, 0, &client));
+  struct Row {
+    const char* what;
+    LONG x, y;
+    BOOL shown;
+    bool onOwner;  // else centred on the desktop
+  } rows[] = {
+      {"owner in the middle", 300, 250, TRUE, true},
+      {"owner at the lower left: the dialog stays on the screen", 0, 0, TRUE, true},
+      {"owner at the upper right", desktopW - 100, desktopH - 40, TRUE, true},
+      {"hidden owner: the desktop", 300, 250, FALSE, false},
+  };
+  for (const Row& r : rows) {
+    WinSetWindowPos(owner, 0, r.x, r.y, 100, 40, SWP_MOVE | SWP_SIZE | (r.shown ? SWP_SHOW : SWP_HIDE));
+    HWND dlg = Track(WinLoadDlg(HWND_DESKTOP, client, WinDefDlgProc, 0, kDialog, nullptr));
+    ASSERT_NE(dlg, 0u);
+    SWP swp;
+    WinQueryWindowPos(dlg, &swp);
+    const LONG cx = r.onOwner ? r.x + 50 : desktopW / 2, cy = r.onOwner ? r.y + 20 : desktopH / 2;
+    const LONG x = std::clamp<LONG>(cx - swp.cx / 2, 0, desktopW - swp.cx);
+    const LONG y = std::clamp<LONG>(cy - swp.cy / 2, 0, desktopH - swp.cy);
+    EXPECT_NEAR(swp.x, x, 1) << r.what;
+    EXPECT_NEAR(swp.y, y, 1) << r.what;
+    // A dialog of a floating window floats too, or it would open behind it.
+    EXPECT_TRUE(WinQueryWindowULong(dlg, QWL_STYLE) & WS_TOPMOST) << r.what;
+    WinDestroyWindow(dlg);
+  }
+  HWND plain = Track(WinLoadDlg(HWND_DESKTOP, 0, WinDefDlgProc, 0, kDialog, nullptr));
+  EXPECT_FALSE(WinQueryWindowULong(plain, QWL_STYLE) & WS_TOPMOST);
 }
 
 TEST_F(WinTest, DialogItemCalls) {

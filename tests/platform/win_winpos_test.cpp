@@ -153,6 +153,23 @@ TEST_F(PosTest, StoredWindowPositionsComeBack) {
   EXPECT_EQ(swp.y, 22);
   EXPECT_EQ(swp.cx, 333);
   EXPECT_EQ(swp.cy, 144);
+  // Stored on a larger desktop (or at a smaller scale factor): the window comes
+  // back whole on this one; a child window keeps its place in its parent.
+  const LONG desktopW = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG desktopH = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  HWND child = Track(Make(w, 0, 0, 20, 20));
+  WinSetWindowPos(w, 0, desktopW - 100, desktopH - 10, 333, 144, SWP_MOVE | SWP_SIZE);
+  WinSetWindowPos(child, 0, 500, -30, 20, 20, SWP_MOVE);
+  EXPECT_TRUE(WinStoreWindowPos("Lumivane", "Beyond", w));
+  EXPECT_TRUE(WinStoreWindowPos("Lumivane", "ChildBeyond", child));
+  EXPECT_TRUE(WinRestoreWindowPos("Lumivane", "Beyond", w));
+  EXPECT_TRUE(WinRestoreWindowPos("Lumivane", "ChildBeyond", child));
+  WinQueryWindowPos(w, &swp);
+  EXPECT_EQ(swp.x, desktopW - 333);
+  EXPECT_EQ(swp.y, desktopH - 144);
+  WinQueryWindowPos(child, &swp);
+  EXPECT_EQ(swp.x, 500);
+  EXPECT_EQ(swp.y, -30);
   EXPECT_FALSE(WinRestoreWindowPos("Lumivane", "NoSuchKey", w));
   // A value that is not a stored position is refused and changes nothing.
   PrfWriteProfileString(HINI_USERPROFILE, "Lumivane", "Broken", "xyz");

@@ -64,6 +64,9 @@
 #define WS_SYNCPAINT 0x02000000u
 #define WS_MINIMIZED 0x01000000u
 #define WS_MAXIMIZED 0x00800000u
+// A top-level frame that the window manager keeps above other windows; dialogs
+// that such a frame owns are kept above too.
+#define WS_TOPMOST 0x00200000u
 #define WS_GROUP 0x00010000u
 #define WS_TABSTOP 0x00020000u
 

@@ -118,6 +118,9 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, ULONG idDl
     if (!d) return 0;
     d->isDialog = true;
     d->frameFlags = t->fcf;
+    // A dialog of a floating window floats with it, or it would open behind it.
+    PmWindow* ownerTop = PmTopLevelOf(PmWindowFromHwnd(owner));
+    if (d->parent == HWND_DESKTOP && ownerTop && (ownerTop->style & WS_TOPMOST)) d->style |= WS_TOPMOST;
     PmApplyFrameFlags(d);
     if (t->fcf & FCF_TITLEBAR) PmCreateWindow(dlg, WC_TITLEBAR, t->title.c_str(), 0, 0, 0, 0, 0, dlg, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
     if (t->fcf & FCF_SYSMENU) PmCreateSystemMenu(dlg);
@@ -126,6 +129,14 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, ULONG idDl
     if (b) {
       d->cx = cx + 2 * b;
       d->cy = cy + 2 * b;
+      PmSyncGeometry(d);
+    }
+    if (d->parent == HWND_DESKTOP) {
+      // A dialog on the desktop opens centred on its owner; one that keeps a
+      // position of its own restores it while it starts (WM_INITDLG).
+      const POINTL at = PmCentreOnOwner(owner, d->cx, d->cy);
+      d->x = at.x;
+      d->y = at.y;
       PmSyncGeometry(d);
     }
     for (const PmDlgItem& item : t->items) {

@@ -54,6 +54,8 @@ void PmApplyFrameFlags(PmWindow* f) {
   } else {
     flags |= Qt::FramelessWindowHint;
   }
+  // A floating window: the window manager keeps it above the others.
+  if (f->style & WS_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   bool visible = f->widget->isVisible();
   f->widget->setWindowFlags(flags);
   f->widget->setWindowTitle(PmTextToQString(f->text));

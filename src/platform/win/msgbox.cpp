@@ -65,11 +65,23 @@ std::vector<ButtonSpec> BuildBox(QMessageBox& box, PCSZ text, PCSZ caption, ULON
   return specs;
 }
 
+// A box opens centred on its owner (on the desktop when the owner is hidden) and
+// floats with a floating owner, so that it never opens behind it.
+void PlaceBox(QMessageBox& box, HWND owner) {
+  PmWindow* top = PmTopLevelOf(PmWindowFromHwnd(owner));
+  if (top && (top->style & WS_TOPMOST)) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.adjustSize();
+  const QSize size = box.size();
+  const POINTL at = PmCentreOnOwner(owner, size.width(), size.height());
+  box.move(at.x, PmDesktopHeight() - at.y - size.height());
+}
+
 ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
   QWidget* parent = nullptr;
   if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
   QMessageBox box(parent);
   auto specs = BuildBox(box, text, caption, style);
+  PlaceBox(box, owner);
   PmModalOfThread killable([&box] { box.reject(); });
   PmQtModalScope scope;
   int r = box.exec();

@@ -217,6 +217,11 @@ PmWindow* PmFrameOf(PmWindow* w) {
   return w;
 }
 
+PmWindow* PmTopLevelOf(PmWindow* w) {
+  while (w && PmParentWindow(w)) w = PmParentWindow(w);
+  return w;
+}
+
 LONG PmParentHeight(const PmWindow* w) {
   if (PmWindow* p = PmWindowFromHwnd(w->parent)) return p->cy;
   return PmDesktopHeight();

@@ -42,6 +42,15 @@ PmWindow* PmParentWindow(PmWindow* w);
 // The frame or dialog that contains w (w itself when it is one), or 0.
 PmWindow* PmFrameOf(PmWindow* w);
 bool PmIsFrame(const PmWindow* w);
+// The top-level window that holds w (w itself when it is one), or 0.
+PmWindow* PmTopLevelOf(PmWindow* w);
+// The lower left corner that keeps a top-level window of cx x cy at (x, y) on the
+// desktop: whole when it fits, else its left and top edges in view.
+POINTL PmKeepOnDesktop(LONG x, LONG y, LONG cx, LONG cy);
+// The lower left corner of a top-level window of cx x cy centred on the
+// top-level window of owner, or on the desktop when that is hidden or none; kept
+// on the desktop.
+POINTL PmCentreOnOwner(HWND owner, LONG cx, LONG cy);
 // Height of the space w lives in (the parent's height, or the desktop's).
 LONG PmParentHeight(const PmWindow* w);
 // Every live window, for walks (main thread).

@@ -66,6 +66,23 @@ LONG PmDesktopHeight() {
   return cy;
 }
 
+POINTL PmKeepOnDesktop(LONG x, LONG y, LONG cx, LONG cy) {
+  // The right edge first, then the left, so that a window wider than the desktop
+  // shows its left part; the bottom first, then the top, so that a taller one
+  // shows its top (where its title bar is).
+  x = std::max<LONG>(0, std::min(x, PmDesktopWidth() - cx));
+  y = std::min(std::max<LONG>(0, y), PmDesktopHeight() - cy);
+  return POINTL{x, y};
+}
+
+POINTL PmCentreOnOwner(HWND owner, LONG cx, LONG cy) {
+  PmWindow* o = PmTopLevelOf(PmWindowFromHwnd(owner));
+  // A hidden or minimized owner has no place on the screen to centre on.
+  if (o && o->parent == HWND_DESKTOP && IsVisible(o) && !o->minimized)
+    return PmKeepOnDesktop(o->x + (o->cx - cx) / 2, o->y + (o->cy - cy) / 2, cx, cy);
+  return PmKeepOnDesktop((PmDesktopWidth() - cx) / 2, (PmDesktopHeight() - cy) / 2, cx, cy);
+}
+
 void PmSyncGeometry(PmWindow* w) {
   PlaceWidget(w);
   for (HWND child : w->children)

@@ -50,7 +50,15 @@ BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd) {
   if (!PrfQueryProfileData(HINI_USERPROFILE, app, key, data, &len) || len != sizeof(data)) return FALSE;
   LONG cx = Get(data + 8), cy = Get(data + 12), state = Get(data + 16);
   if (cx < 0 || cy < 0) return FALSE;
-  if (!WinSetWindowPos(hwnd, 0, Get(data), Get(data + 4), cx, cy, SWP_MOVE | SWP_SIZE)) return FALSE;
+  LONG x = Get(data), y = Get(data + 4);
+  // A window of the desktop stays on it, also when the desktop shrank since the
+  // position was stored (another screen, another scale factor).
+  if (WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP) {
+    const POINTL onDesktop = PmOnMain([&] { return PmKeepOnDesktop(x, y, cx, cy); });
+    x = onDesktop.x;
+    y = onDesktop.y;
+  }
+  if (!WinSetWindowPos(hwnd, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE)) return FALSE;
   if (state == 1) WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   if (state == 2) WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
   return TRUE;
