@@ -21,6 +21,11 @@ POINTL CentreFrame(SIZEL desktop, SIZEL frame) {
 POINTL StoredFramePosition(const SHORT* storedX, const SHORT* storedY, SIZEL desktop, SIZEL frame) {
   POINTL p{storedX ? LONG(*storedX) : desktop.cx / 2, storedY ? LONG(*storedY) : desktop.cy / 2};
   if (p.x < 0 || p.x > desktop.cx || p.y < 0 || p.y > desktop.cy) p = CentreFrame(desktop, frame);
+  // The whole toolbar stays on the screen, also when the screen is smaller than
+  // the one the position was stored on (another screen, a larger scale factor):
+  // it has no title bar by which it could be pulled back.
+  p.x = ClampInto(p.x, 0, desktop.cx - frame.cx);
+  p.y = ClampInto(p.y, 0, desktop.cy - frame.cy);
   return p;
 }
 

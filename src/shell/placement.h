@@ -17,7 +17,8 @@ POINTL CentreFrame(SIZEL desktop, SIZEL frame);
 
 // The stored position at start: XPOS/YPOS when present, else half the desktop's
 // width and height (so a first run puts the frame's lower left corner at the
-// screen's centre); a point off the desktop centres the frame instead.
+// screen's centre); a point off the desktop centres the frame instead. The
+// result keeps the whole frame on the desktop.
 POINTL StoredFramePosition(const SHORT* storedX, const SHORT* storedY, SIZEL desktop, SIZEL frame);
 
 // After a rebuild of the toolbar in another size: the top edge stays where it was

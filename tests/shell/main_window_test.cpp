@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -54,11 +55,14 @@ TEST_F(MainWindowTest, FirstRunShowsTheToolbarWithItsLowerLeftCornerAtTheScreenC
   EXPECT_GT(dialog.cx, dialog.cy);  // the horizontal toolbar
 }
 
-TEST_F(MainWindowTest, StoredPositionsOffTheScreenCentreTheToolbar) {
+TEST_F(MainWindowTest, StoredPositionsOffTheScreenCentreTheToolbarAndPartlyOffOnesAreKeptOnIt) {
   struct Case {
     SHORT x, y;
     bool centred;
   };
+  // A point off the desktop centres the toolbar; a point on it that leaves part of
+  // the toolbar beyond the right or top edge (stored on a larger screen or at a
+  // smaller scale factor) moves it just inside.
   const Case cases[] = {{-5, 100, true}, {1025, 100, true}, {100, 769, true}, {1000, 700, false}, {0, 0, false}};
   for (const Case& c : cases) {
     WriteShortKey("XPOS", c.x);
@@ -69,8 +73,8 @@ TEST_F(MainWindowTest, StoredPositionsOffTheScreenCentreTheToolbar) {
       EXPECT_EQ(swp.x, (1024 - swp.cx) / 2) << c.x << "," << c.y;
       EXPECT_EQ(swp.y, (768 - swp.cy) / 2) << c.x << "," << c.y;
     } else {
-      EXPECT_EQ(swp.x, c.x);
-      EXPECT_EQ(swp.y, c.y);
+      EXPECT_EQ(swp.x, std::min<LONG>(c.x, 1024 - swp.cx)) << c.x << "," << c.y;
+      EXPECT_EQ(swp.y, std::min<LONG>(c.y, 768 - swp.cy)) << c.x << "," << c.y;
     }
     CloseMainWindow();
   }

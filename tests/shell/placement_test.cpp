@@ -33,8 +33,12 @@ TEST(PlacementTest, StoredPosition) {
       {"x beyond the width", true, 1025, true, 200, centred},
       {"y beyond the height", true, 10, true, 769, centred},
       {"negative y", true, 10, true, -1, centred},
-      // Most of the toolbar beyond the right edge, yet not beyond the width: used as is.
-      {"x at the width", true, 1024, true, 768, {1024, 768}},
+      // Partly or wholly beyond the right or top edge, yet not beyond the width
+      // (a position stored on a larger screen or at a smaller scale factor): the
+      // whole toolbar is kept on the screen.
+      {"x at the width", true, 1024, true, 768, {1024 - 330, 768 - 60}},
+      {"partly beyond the right edge", true, 900, true, 100, {1024 - 330, 100}},
+      {"only y stored, near the top", false, 0, true, 740, {512, 768 - 60}},
       {"only x stored", true, 40, false, 0, {40, 384}},
   };
   for (const Case& c : cases) {
