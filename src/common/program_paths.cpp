@@ -9,6 +9,7 @@
 #include "text.h"
 
 char ProgramDir[kProgramPathSize];
+char StartDirectory[kStartDirectorySize];
 char ProfilePath[kProgramPathSize];
 char LogDir[kProgramPathSize];
 char BooksDir[kProgramPathSize];
@@ -82,4 +83,8 @@ ULONG QueryExecutablePath(const char* argv0, char* buffer, size_t size) {
   if (path.size() >= size) return 0;
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return 1;
+}
+
+void RememberStartDirectory() {
+  if (!getcwd(StartDirectory, sizeof StartDirectory)) StartDirectory[0] = '\0';
 }

@@ -18,6 +18,13 @@ extern char SigSitesLogPath[kProgramPathSize];
 extern char SigSitesTotPath[kProgramPathSize];
 extern char JumpListPath[kProgramPathSize];
 
+// The current directory when the program started (empty when it cannot be read):
+// files the user keeps where he starts the program ("myicons") are read from
+// there, also after the program changed its current directory.
+constexpr size_t kStartDirectorySize = 4096;
+extern char StartDirectory[kStartDirectorySize];
+void RememberStartDirectory();
+
 // Fills every program path from the path of the executable: the program directory
 // is the executable's directory, its letter case kept; an executable path without
 // "/" means the current directory. Returns 0, with the paths untouched, when a path

@@ -86,7 +86,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       BringBrowserForward(NULLHANDLE);  // only moves the toolbar to its corner
       break;
     case CMD_HIDE:
-      WinShowWindow(WinQueryWindow(hwnd, QW_PARENT), FALSE);
+      // Minimized rather than unmapped: the toolbar waits in the task bar, where
+      // the user finds it again (a second start of the program shows it too).
+      WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
       break;
     case CMD_SWITCHBROWSER:
       SwitchBrowser(hwnd);

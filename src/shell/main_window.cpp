@@ -10,6 +10,7 @@
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
+#include "single_instance.h"
 #include "site_totals.h"
 #include "toolbar.h"
 #include "url_monitor.h"
@@ -148,9 +149,10 @@ HWND CreateMainWindow(HAB hab) {
   WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);
   ULONG flags = FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
   HWND client = NULLHANDLE;
-  // Frame style 0: the frame starts hidden and shows itself once the toolbar is
-  // built.
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kMainWindowClass, "Quorrin Lumivane", 0, NULLHANDLE,
+  // The frame starts hidden and shows itself once the toolbar is built. It floats
+  // above other windows, so the browser brought forward at each page never hides
+  // it.
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_TOPMOST, &flags, kMainWindowClass, kToolbarTitle, 0, NULLHANDLE,
                                   ID_MAINFRAME, &client);
   MainClientWindow = client;
   return frame;

@@ -13,10 +13,13 @@
 #include "program_paths.h"
 #include "program_state.h"
 #include "settings.h"
+#include "single_instance.h"
 #include "temp_files.h"
 
 namespace {
 HMQ mainQueue;
+// How long a second start waits for the first one to bring its toolbar forward.
+constexpr ULONG kInstanceWaitMs = 10000;
 }
 
 void CreateProgramDirectories() {
@@ -25,6 +28,7 @@ void CreateProgramDirectories() {
 }
 
 ULONG StartProgram(const char* executablePath, int argc, char** argv) {
+  RememberStartDirectory();
   MainAnchorBlock = WinInitialize(0);
   mainQueue = WinCreateMsgQueue(MainAnchorBlock, 0);
 
@@ -43,6 +47,20 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
     WinTerminate(MainAnchorBlock);
     return 0;
   }
+  ReadCommandLine(argc, argv);
+  // The browser companion runs once per program directory; the agent and folder
+  // commands run beside it.
+  if (!OptionIp && !OptionBp && !OptionCi) {
+    const InstanceClaim claim = ClaimProgramDirectory(ProgramDir, kInstanceWaitMs);
+    if (claim != InstanceClaim::kFirst) {
+      if (claim == InstanceClaim::kNoAnswer)
+        std::fprintf(stderr, "lumivane: Lumivane runs from %s already and does not answer\n", ProgramDir);
+      ExitCode = claim == InstanceClaim::kBroughtForward ? 0 : kExitNoAnswer;
+      WinDestroyMsgQueue(mainQueue);
+      WinTerminate(MainAnchorBlock);
+      return 0;
+    }
+  }
   CreateProgramDirectories();
 
   std::memset(&ProgramSettings, 0, sizeof ProgramSettings);
@@ -56,7 +74,6 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
   }
   StartCacheCleanup(CacheDir);
   UpdateBrowserShortName();
-  ReadCommandLine(argc, argv);
   return 1;
 }
 

@@ -7,10 +7,13 @@
 constexpr LONG kExitPathTooLong = 1;
 
 // Start-up from the executable at executablePath: anchor block and message queue,
-// program paths, directories, settings (with the profile message), cache clean-up,
-// the browser's short name and the command line. Returns 0 when the program must
-// stop at once (a program path longer than 250 characters: said in a message box
-// and on stderr, before any file is touched); ExitCode then holds the code.
+// program paths, the command line, the claim of the program directory,
+// directories, settings (with the profile message), cache clean-up and the
+// browser's short name. Returns 0 when the program must stop at once, before any
+// file is touched: a program path longer than 250 characters (said in a message
+// box and on stderr), or another run of the browser companion from the same
+// program directory (brought forward instead: exit code 0). ExitCode then holds
+// the code.
 ULONG StartProgram(const char* executablePath, int argc, char** argv);
 
 // Creates the log, books, cache, folder cache and agent directories, in this order;

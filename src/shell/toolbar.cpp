@@ -1,5 +1,6 @@
 #include "toolbar.h"
 
+#include <cstdio>
 #include <map>
 
 #include "files.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char kIconList[] = "myicons";  // in the current directory of the process
+const char kIconList[] = "myicons";  // in the directory the program started in
 constexpr size_t kIconPathSize = 500;
 
 // The icon each button shows, released when the button is built again. An icon
@@ -45,8 +46,14 @@ HPOINTER FindToolbarIcon(ULONG id, bool* fromFile) {
   *fromFile = false;
   const SHORT browser = ProgramSettings.Browser;
   if (PCSZ name = ToolbarIconName(id, browser)) {
+    // The browser search may have changed the current directory since the start.
+    CHAR list[kStartDirectorySize + sizeof kIconList + 1];
+    if (StartDirectory[0])
+      std::snprintf(list, sizeof list, "%s/%s", StartDirectory, kIconList);
+    else
+      std::snprintf(list, sizeof list, "%s", kIconList);
     CHAR path[kIconPathSize];
-    if (FindListedIconFile(kIconList, name, path, sizeof path))
+    if (FindListedIconFile(list, name, path, sizeof path))
       if (HPOINTER icon = LoadIconFile(path, fromFile)) return icon;
   }
   if (id == CMD_SHOWBROWSER) {

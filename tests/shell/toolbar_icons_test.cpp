@@ -5,21 +5,25 @@
 #include <cstdlib>
 #include <string>
 
+#include "program_paths.h"
 #include "resource_ids.h"
 #include "shell_fixture.h"
 
 namespace {
 
-// "myicons" is read from the current directory: each case runs in the test's folder.
+// "myicons" is read from the directory the program started in: each case starts
+// in the test's folder.
 class ToolbarIconsTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     ASSERT_NE(getcwd(previousDir_, sizeof previousDir_), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    RememberStartDirectory();
   }
   void TearDown() override {
     ShellTest::TearDown();
+    StartDirectory[0] = '\0';
     [[maybe_unused]] int back = chdir(previousDir_);
   }
 
@@ -49,6 +53,10 @@ TEST_F(ToolbarIconsTest, IconListReplacesTheBuiltInIconByWholeName) {
   EXPECT_TRUE(FolderButtonWith(("ICON30 " + icon + "\nICON3X.ICO " + icon + "\n").c_str()) == builtIn)
       << "ICON30 and ICON3X.ICO are other names";
   EXPECT_TRUE(FolderButtonWith("ICON3 /no/such/icon.ico\n") == builtIn) << "an unloadable file keeps the built-in";
+  // Finding the browser changes to the program directory; the list stays the one
+  // of the start directory.
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_TRUE(FolderButtonWith(("ICON3 " + icon + "\n").c_str()) != builtIn) << "read from the start directory";
 }
 
 }  // namespace
