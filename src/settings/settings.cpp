@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "pmprf.h"
 #include "program_paths.h"
@@ -11,6 +12,7 @@
 
 ProgramSettingsRecord ProgramSettings;
 char BrowserShortName[kBrowserShortNameSize];
+UnreadLines UnreadProfileLines;
 
 namespace {
 
@@ -136,21 +138,20 @@ void SetDefaultSettings(ProgramSettingsRecord* settings) {
 }
 
 ULONG ReadSettings(ProgramSettingsRecord* settings) {
+  UnreadProfileLines.count = 0;
   HINI profile = PrfOpenProfile(MainAnchorBlock, ProfilePath);
   if (!profile) {
     SetDefaultSettings(settings);
     return 0;
   }
   for (const KeyRow& row : kKeyTable) {
-    if (row.kind == Kind::Text) {
-      PrfQueryProfileString(profile, row.app, row.key, row.fallback, FieldOf(settings, row),
-                            static_cast<ULONG>(row.size));
-    } else {
-      char scratch[kIntScratch];
-      PrfQueryProfileString(profile, row.app, row.key, row.fallback, scratch, sizeof scratch);
-      StoreValue(settings, row, scratch);
-    }
+    // A text is read one byte past its width, so that the cut to the width can
+    // see whether it would split a UTF-8 character.
+    std::vector<char> scratch(row.kind == Kind::Text ? row.size + 1 : kIntScratch);
+    PrfQueryProfileString(profile, row.app, row.key, row.fallback, scratch.data(), static_cast<ULONG>(scratch.size()));
+    StoreValue(settings, row, scratch.data());
   }
+  UnreadProfileLines.count = PmPrfQueryUnreadLines(profile, UnreadProfileLines.first, kUnreadLinesKept);
   PrfCloseProfile(profile);
   return 1;
 }

@@ -44,7 +44,18 @@ constexpr size_t kBrowserShortNameSize = 101;
 // "Navigator" while Browser is 0, "WebExplorer" while it is 1; empty at start-up.
 extern char BrowserShortName[kBrowserShortNameSize];
 
-// Fills settings from the profile, key by key with the key table's defaults.
+// The lines of the profile that the last ReadSettings could not read: how many
+// there were and the numbers (from 1) of the first of them. Such lines stay in the
+// file as they are; a setting on one of them takes its default.
+constexpr ULONG kUnreadLinesKept = 64;
+struct UnreadLines {
+  ULONG count;
+  ULONG first[kUnreadLinesKept];
+};
+extern UnreadLines UnreadProfileLines;
+
+// Fills settings from the profile, key by key with the key table's defaults; a
+// text longer than its field is cut to whole UTF-8 characters.
 // Returns 1 when the profile could be opened. When it cannot, returns 0 and the
 // fields of the key table take their defaults (Record is left as it is), so that a
 // locked profile does not run the program with zero limits.

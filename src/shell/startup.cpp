@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cache_cleanup.h"
 #include "command_line.h"
@@ -17,10 +19,55 @@
 #include "temp_files.h"
 
 namespace {
+
 HMQ mainQueue;
 // How long a second start waits for the first one to bring its toolbar forward.
 constexpr ULONG kInstanceWaitMs = 10000;
+
+constexpr size_t kRangesShown = 10;
+
+// The numbers of the unread lines in plain words: "7", "3 and 7",
+// "3, 5 to 9 and 12", with "and 40 more lines" for those not named.
+std::string DescribeLineNumbers(const UnreadLines& lines) {
+  std::vector<std::string> parts;
+  ULONG named = 0;
+  ULONG known = lines.count < kUnreadLinesKept ? lines.count : kUnreadLinesKept;
+  for (ULONG i = 0; i < known && parts.size() < kRangesShown;) {
+    ULONG last = i;
+    while (last + 1 < known && lines.first[last + 1] == lines.first[last] + 1) ++last;
+    parts.push_back(std::to_string(lines.first[i]));
+    if (last > i) parts.back() += " to " + std::to_string(lines.first[last]);
+    named += last - i + 1;
+    i = last + 1;
+  }
+  if (lines.count > named) parts.push_back(std::to_string(lines.count - named) + " more lines");
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
 }
+
+// Lines of the profile that could not be read are named once, at start-up; they
+// are kept in the file, so the note comes back until they are mended.
+void ReportUnreadProfileLines() {
+  if (UnreadProfileLines.count == 0) return;
+  std::string numbers = DescribeLineNumbers(UnreadProfileLines);
+  if (UnreadProfileLines.count == 1) {
+    ShowMessage(HWND_DESKTOP, MB_OK | MB_INFORMATION,
+                "Lumivane could not read line %s of %s.  The line is kept in the file as it is, and a setting "
+                "on it takes its default value.",
+                numbers.c_str(), ProfilePath);
+  } else {
+    ShowMessage(HWND_DESKTOP, MB_OK | MB_INFORMATION,
+                "Lumivane could not read lines %s of %s.  The lines are kept in the file as they are, and the "
+                "settings on them take their default values.",
+                numbers.c_str(), ProfilePath);
+  }
+}
+
+}  // namespace
 
 void CreateProgramDirectories() {
   const char* directories[] = {LogDir, BooksDir, CacheDir, FolderCacheDir, AgentDir};
@@ -71,6 +118,8 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
                 "Lumivane could not open %s and so may not operate properly.  File may be locked by another "
                 "application.  ",
                 ProfilePath);
+  } else {
+    ReportUnreadProfileLines();
   }
   StartCacheCleanup(CacheDir);
   UpdateBrowserShortName();

@@ -1,5 +1,5 @@
 // Profiles: queries with defaults and cutting, byte-exact round trips, deleting,
-// refusing files that are not profiles, two writers, the user profile.
+// refusing places that are no file, two writers, the user profile.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +80,11 @@ TEST(PrfProfile, EveryByteValueRoundTripsInNamesAndValues) {
   EXPECT_EQ(size, 256u);  // a text is stored with its NUL
   EXPECT_EQ(QueryString(hini, "[#;=]", "[#;=\"]", "", 100), "\"quoted\" \\ back");
   PrfCloseProfile(hini);
-  // The file stays a text file: one entry per line, no raw control bytes.
-  for (char c : ReadFile(path)) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+  // The file stays a text file: one entry per line, no raw control bytes, UTF-8
+  // throughout for a text editor.
+  const std::string written = ReadFile(path);
+  for (char c : written) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+  EXPECT_TRUE(testenv::IsUtf8(written));
 }
 
 TEST(PrfProfile, IntegersDataSizesAndDeletion) {
@@ -133,36 +136,20 @@ TEST(PrfProfile, IntegersDataSizesAndDeletion) {
   PrfCloseProfile(hini);
 }
 
-TEST(PrfProfile, FilesThatAreNotProfilesAreRefusedAndKept) {
+TEST(PrfProfile, PlacesThatAreNoFileAreRefused) {
   TempDir dir;
-  const std::string bad[] = {
-      std::string("\x00\x01\x02\xff binary", 11),
-      "key=\"before any application\"\n",
-      "[Lumivane]\nkey=unquoted\n",
-      "[Lumivane]\nkey=\"open\n",
-      "[Lumivane]\nkey=hex:0\n",
-      "[Lumivane]\nkey=\"bad \\xZZ escape\"\n",
-      "[Lumivane\n",
-      "[Lumivane]\nno value\n",
-  };
-  for (const auto& text : bad) {
-    const std::string path = dir.file("bad.ini");
-    WriteFile(path, text);
-    EXPECT_EQ(PrfOpenProfile(0, path.c_str()), 0u) << text;
-    EXPECT_EQ(ReadFile(path), text);
-  }
   EXPECT_EQ(PrfOpenProfile(0, dir.path().c_str()), 0u);  // a directory
   WriteFile(dir.file("plain"), "x");
   EXPECT_EQ(PrfOpenProfile(0, dir.file("plain/lumivane.ini").c_str()), 0u);  // no such place
   EXPECT_EQ(PrfOpenProfile(0, nullptr), 0u);
 
-  // A profile spoiled after it was opened: writes fail and leave it alone.
-  const std::string path = dir.file("spoiled.ini");
+  // A profile that became a directory after it was opened: writes fail.
+  const std::string path = dir.file("gone.ini");
   HINI hini = PrfOpenProfile(0, path.c_str());
   ASSERT_NE(hini, 0u);
-  WriteFile(path, bad[0]);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
   EXPECT_FALSE(PrfWriteProfileString(hini, "Lumivane", "Browser", "1"));
-  EXPECT_EQ(ReadFile(path), bad[0]);
   EXPECT_EQ(QueryString(hini, "Lumivane", "Browser", "dflt", 10), "dflt");
   PrfCloseProfile(hini);
   // Invalid handles, 0 among them (the result of a failed open).

@@ -94,6 +94,52 @@ TEST_F(SettingsTest, StoredValuesAreConvertedAndCut) {
   EXPECT_STREQ(BrowserShortName, "WebExplorer");
 }
 
+TEST_F(SettingsTest, TextsAreCutToWholeUtf8Characters) {
+  const std::string e248(248, 'e');
+  struct Case {
+    std::string stored;
+    std::string read;  // ExploreExe holds 250 bytes
+  } cases[] = {
+      {e248 + "\xc3\xa9", e248 + "\xc3\xa9"},                  // 2-byte character, fits
+      {e248 + "e\xc3\xa9", e248 + "e"},                          // would be cut in two
+      {e248.substr(1) + "\xe2\x82\xac", e248.substr(1) + "\xe2\x82\xac"},  // 3-byte, fits
+      {e248 + "\xe2\x82\xac", e248},                            // 3-byte, one byte too many
+      {e248 + "\xf0\x9f\x98\x80", e248},                        // 4-byte
+      {e248 + "e\xe9x", e248 + "e\xe9"},                         // a Latin-1 byte is a character
+  };
+  for (const Case& c : cases) {
+    Store({{{"NetScape", "ExploreExe"}, c.stored}});
+    ASSERT_EQ(ReadSettings(&ProgramSettings), 1u);
+    EXPECT_EQ(std::string(ProgramSettings.Navigator.ExploreExe), c.read) << c.stored.size();
+  }
+}
+
+// A hand edit the format does not write, and a damaged line: the profile is read
+// line by line, the damaged line is named, and writing keeps it as it was.
+TEST_F(SettingsTest, AHandEditedProfileIsReadLineByLine) {
+  const std::string damaged = "JumpListMax=\"70";
+  testenv::WriteFile(ProfilePath, "[NetScape]\nExploreExe=/usr/bin/firefox\n[Lumivane]\nJumpListMin = 25\n" + damaged +
+                                      "\nBrowser=1\n");
+  ASSERT_EQ(ReadSettings(&ProgramSettings), 1u);
+  EXPECT_STREQ(ProgramSettings.Navigator.ExploreExe, "/usr/bin/firefox");
+  EXPECT_EQ(ProgramSettings.JumpListMin, 25);
+  EXPECT_EQ(ProgramSettings.JumpListMax, 60);  // the default
+  EXPECT_EQ(ProgramSettings.Browser, 1);
+  ASSERT_EQ(UnreadProfileLines.count, 1u);
+  EXPECT_EQ(UnreadProfileLines.first[0], 5u);
+
+  ProgramSettings.JumpListMin = 30;
+  ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+  EXPECT_EQ(Stored("Lumivane", "JumpListMin"), "30");
+  EXPECT_NE(testenv::ReadFile(ProfilePath).find("\n" + damaged + "\n"), std::string::npos);
+  EXPECT_EQ(ReadSettings(&ProgramSettings), 1u);
+  EXPECT_EQ(UnreadProfileLines.count, 1u);
+
+  testenv::WriteFile(ProfilePath, "[Lumivane]\nJumpListMax=\"70\"\n");
+  ASSERT_EQ(ReadSettings(&ProgramSettings), 1u);
+  EXPECT_EQ(UnreadProfileLines.count, 0u);
+}
+
 TEST_F(SettingsTest, AnUnknownBrowserLeavesTheShortName) {
   Store({{{"Lumivane", "Browser"}, "2"}});
   ASSERT_EQ(ReadSettings(&ProgramSettings), 1u);

@@ -98,6 +98,58 @@ TEST(StartProgram, AnUnopenableProfileIsReportedAndDefaultsApply) {
   EndProgram();
 }
 
+// A profile with damaged lines is read line by line; the lines it could not read
+// are named once, as a note, and no lock is blamed.
+TEST(StartProgram, UnreadProfileLinesAreNamedOnceAsANote) {
+  auto damaged = [](std::vector<int> numbers, int lines) {
+    std::string text = "[NetScape]\n";
+    for (int n = 2, next = 0; n <= lines; ++n) {
+      bool bad = next < static_cast<int>(numbers.size()) && numbers[next] == n;
+      text += bad ? "AutoLoad=\"broken\n" : "ExploreExe=/usr/bin/firefox\n";
+      if (bad) ++next;
+    }
+    return text;
+  };
+  std::vector<int> everyOther, run;
+  for (int n = 2; n <= 200; n += 2) everyOther.push_back(n);
+  for (int n = 2; n <= 201; ++n) run.push_back(n);
+  const std::string one = " of %s.  The line is kept in the file as it is, and a setting on it takes its default value.";
+  const std::string many = " of %s.  The lines are kept in the file as they are, and the settings on them take their default values.";
+  struct Case {
+    std::string profile;
+    std::string text;  // %s: the profile's path; empty: no box
+  } cases[] = {
+      {damaged({}, 3), ""},
+      {damaged({2}, 3), "Lumivane could not read line 2" + one},
+      {damaged({2, 4, 5, 6, 9}, 10), "Lumivane could not read lines 2, 4 to 6 and 9" + many},
+      {damaged(everyOther, 201), "Lumivane could not read lines 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 and 90 more lines" + many},
+      {damaged(run, 202), "Lumivane could not read lines 2 to 65 and 136 more lines" + many},
+  };
+  for (const Case& c : cases) {
+    testenv::TempDir temp;
+    testenv::MessageBoxRecorder boxes;
+    const std::string profile = temp.file("lumivane.ini");
+    WriteFile(profile, c.profile);
+    ASSERT_EQ(Start(temp.file("lumivane"), {}), 1u);
+    if (c.text.empty()) {
+      EXPECT_TRUE(boxes.boxes().empty());
+    } else {
+      ASSERT_EQ(boxes.boxes().size(), 1u) << c.text;
+      std::string expected = c.text;
+      expected.replace(expected.find("%s"), 2, profile);
+      EXPECT_EQ(boxes.texts()[0], expected);
+      EXPECT_EQ(boxes.texts()[0].find("locked"), std::string::npos);
+      EXPECT_EQ(boxes.boxes()[0].owner, HWND_DESKTOP);
+      EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_INFORMATION);
+      EXPECT_EQ(boxes.boxes()[0].caption, "");
+    }
+    // The lines around the damaged ones were read.
+    EXPECT_STREQ(ProgramSettings.Navigator.ExploreExe, "/usr/bin/firefox");
+    EXPECT_EQ(ProgramSettings.JumpListMin, 40);
+    EndProgram();
+  }
+}
+
 TEST(StartProgram, APathTooLongStopsBeforeTouchingAnyFile) {
   testenv::TempDir temp;
   testenv::MessageBoxRecorder boxes;

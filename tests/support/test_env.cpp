@@ -1,5 +1,7 @@
 #include "test_env.h"
 
+#include <iconv.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,19 @@
 #include <stdexcept>
 
 namespace testenv {
+
+bool IsUtf8(const std::string& bytes) {
+  // The C library's converter from UTF-8 to itself stops at the first byte that
+  // does not belong to a well-formed character.
+  iconv_t cd = iconv_open("UTF-8", "UTF-8");
+  std::string in = bytes, out(bytes.size() + 16, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  size_t inLeft = in.size(), outLeft = out.size();
+  bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+  iconv_close(cd);
+  return ok;
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lumivane-test-XXXXXX").string();

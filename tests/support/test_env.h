@@ -57,6 +57,8 @@ std::string ReadFile(const std::string& path);
 // Writes bytes to a file, creating or truncating it.
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Whether bytes are well-formed UTF-8, as a text editor expects them.
+bool IsUtf8(const std::string& bytes);
 
 struct RecordedBox {
   HWND owner;

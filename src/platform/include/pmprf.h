@@ -11,7 +11,9 @@
 #define HINI_SYSTEMPROFILE ((HINI)0xFFFFFFFDu)
 
 // Opens (creating when missing) the profile file; 0 when it cannot be opened or
-// created, or when it is not a profile.
+// created. Lines of the file that cannot be read do not keep it from opening: the
+// queries see every line that can be read, and a write keeps the others as they
+// are (PmPrfQueryUnreadLines names them).
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
 BOOL PrfCloseProfile(HINI hini);
 
@@ -28,3 +30,8 @@ ULONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength);
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG cchDataLength);
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen);
+
+// The layer's own: the numbers (from 1) of the lines of the profile file that
+// cannot be read, in order, the first cMax of them into pulLines. Returns how many
+// there are; 0 as well for a handle that is not open.
+ULONG PmPrfQueryUnreadLines(HINI hini, PULONG pulLines, ULONG cMax);

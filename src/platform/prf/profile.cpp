@@ -84,7 +84,9 @@ Load LoadProfile(const std::string& path, pm::Profile& profile) {
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, text);
   close(fd);
-  return ok && pm::ParseProfile(text, profile) ? Load::kOk : Load::kBad;
+  if (!ok) return Load::kBad;
+  profile = pm::ParseProfile(text);
+  return Load::kOk;
 }
 
 // Reads the profile; a missing file reads as an empty profile.
@@ -104,7 +106,8 @@ bool Lookup(HINI hini, PCSZ app, PCSZ key, std::string& value) {
   if (!Query(hini, profile)) return false;
   value.clear();
   if (!app) {
-    for (const auto& a : profile.apps) value.append(a.name.c_str(), a.name.size() + 1);
+    for (const auto& a : profile.apps)
+      if (profile.FindApp(a.name) == &a) value.append(a.name.c_str(), a.name.size() + 1);
     value += '\0';
     return true;
   }
@@ -155,8 +158,9 @@ BOOL Modify(HINI hini, const std::function<bool(pm::Profile&)>& change) {
   pm::Profile profile;
   struct stat st;
   BOOL result = FALSE;
-  // A file that is not a profile is left alone rather than overwritten.
-  if (fstat(fd, &st) == 0 && ReadAll(fd, text) && pm::ParseProfile(text, profile)) {
+  // Lines that cannot be read are kept as they are in the rewritten file.
+  if (fstat(fd, &st) == 0 && ReadAll(fd, text)) {
+    profile = pm::ParseProfile(text);
     if (!change(profile)) {
       result = TRUE;
     } else {
@@ -294,4 +298,12 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) 
   }
   *pulReqLen = static_cast<ULONG>(value.size());
   return TRUE;
+}
+
+ULONG PmPrfQueryUnreadLines(HINI hini, PULONG pulLines, ULONG cMax) {
+  pm::Profile profile;
+  if (!Query(hini, profile)) return 0;
+  for (size_t i = 0; i < profile.unreadLines.size() && i < cMax && pulLines; ++i)
+    pulLines[i] = static_cast<ULONG>(profile.unreadLines[i]);
+  return static_cast<ULONG>(profile.unreadLines.size());
 }

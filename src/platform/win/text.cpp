@@ -7,40 +7,19 @@
 #include <cstring>
 #include <mutex>
 
+#include "pmutf8_internal.h"
 #include "pmwidget.h"
 
 QString PmTextToQString(const std::string& bytes) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   size_t i = 0;
-  auto cont = [&](size_t k) { return k < bytes.size() && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80; };
   while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    uint32_t cp = 0;
-    size_t n = 0;
-    if (c < 0x80) {
-      cp = c;
-      n = 1;
-    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2 && cont(i + 1)) {
-      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(bytes[i + 1]) & 0x3Fu);
-      n = 2;
-    } else if ((c & 0xF0) == 0xE0 && cont(i + 1) && cont(i + 2)) {
-      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(bytes[i + 1]) & 0x3Fu) << 6) |
-           (static_cast<unsigned char>(bytes[i + 2]) & 0x3Fu);
-      n = (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) ? 3 : 0;
-    } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(bytes[i + 1]) & 0x3Fu) << 12) |
-           ((static_cast<unsigned char>(bytes[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(bytes[i + 3]) & 0x3Fu);
-      n = (cp >= 0x10000 && cp <= 0x10FFFF) ? 4 : 0;
-    }
-    if (n == 0) {
-      // Not UTF-8 here: the byte is a Latin-1 character.
-      cp = c;
-      n = 1;
-    }
-    char32_t ch = cp;
+    size_t n = pm::Utf8CharLength(bytes, i);
+    // Not UTF-8 here: the byte is a Latin-1 character.
+    char32_t ch = n ? pm::Utf8CodePoint(bytes, i, n) : static_cast<unsigned char>(bytes[i]);
     out += QString::fromUcs4(&ch, 1);
-    i += n;
+    i += n ? n : 1;
   }
   return out;
 }
