@@ -148,6 +148,45 @@ TEST_F(ProgramTest, AutoLoadStartsTheBrowserWithTheProgramAndEndsItWithIt) {
   EXPECT_TRUE(e2e::WaitFor([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
 }
 
+TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLoggedOnce) {
+  WriteProfile(kNavigator, 0);
+  testenv::Background shown(dir + "/netscape.exe", {});
+  ASSERT_TRUE(WaitForWindow("Netscape"));
+  mkdir((dir + "/log").c_str(), 0700);
+  testenv::WriteFile(dir + "/log/sigsites.log", "03/01/97\x04" "02:05pm\x04old.example\x04\r\n");
+  setenv("PM_TIME_SCALE", "0.1", 1);
+  testenv::Background first(dir + "/lumivane", {}, dir);
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
+  unsetenv("PM_TIME_SCALE");
+
+  // The toolbar frame's line of pmctl's tree: its state.
+  auto toolbarState = [&] {
+    const std::string tree = Pmctl({"tree", "title:Quorrin Lumivane"}).out;
+    return tree.substr(0, tree.find('\n'));
+  };
+  // Hide toolbar (Ctrl+T) minimizes it; a second start shows it again and ends.
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "271"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return toolbarState().find(" minimized") != std::string::npos; })) << toolbarState();
+  // A second start that ran beside the first would not end: waited for with a deadline.
+  testenv::Background second(dir + "/lumivane", {}, temp.path());
+  int status = -1;
+  ASSERT_TRUE(e2e::WaitFor([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(e2e::WaitFor([&] {
+    const std::string state = toolbarState();
+    return !state.empty() && state.find(" minimized") == std::string::npos && state.find(" hidden") == std::string::npos;
+  })) << toolbarState();
+  EXPECT_EQ(ListedPid("Quorrin Lumivane"), first.pid());
+
+  // One monitor: the page's site access is logged once.
+  server.Route("/once", e2e::TitledPage("Once"));
+  ASSERT_EQ(Pmctl({"settext", kNavigator.field, server.Url("/once")}).status, 0);
+  ASSERT_EQ(Pmctl({"key", kNavigator.field, "enter"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == 1; }));
+  EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 1u) << Log("sigsites.log");
+}
+
 TEST_F(ProgramTest, EndsAtTheSystemsRequestWhileTheStartThreadShowsAMessage) {
   WriteProfile(kNavigator, 0);
   unlink((dir + "/netscape.exe").c_str());

@@ -113,8 +113,9 @@ std::string Quoted(const std::string& text) {
 void PrintTree(HWND hwnd, int depth) {
   pmipc::WindowInfo info;
   if (!pmipc::ForeignDescribe(hwnd, &info)) return;
-  std::printf("%*s%08x id=%u class=%s%s%s %s\n", depth * 2, "", hwnd, info.id, info.className.c_str(),
-              info.enabled ? "" : " disabled", info.visible ? "" : " hidden", Quoted(info.text).c_str());
+  std::printf("%*s%08x id=%u class=%s%s%s%s %s\n", depth * 2, "", hwnd, info.id, info.className.c_str(),
+              info.enabled ? "" : " disabled", info.visible ? "" : " hidden",
+              (info.style & WS_MINIMIZED) ? " minimized" : "", Quoted(info.text).c_str());
   for (HWND child : pmipc::ForeignChildren(hwnd)) PrintTree(child, depth + 1);
 }
 
