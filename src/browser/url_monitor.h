@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pmwin.h"
+#include "program_state.h"
 #include "thread_slot.h"
 #include "url_record.h"
 
@@ -16,7 +17,7 @@ extern ThreadSlot UrlMonitorThreadId;
 
 // The slot of the web page information window (0 while it is not open), read by
 // the monitor at every new page. The main window hands in its slot's address.
-void SetPageInfoSlot(const HWND* slot);
+void SetPageInfoSlot(const WindowSlot* slot);
 
 // Starts the monitor thread unless it runs; returns its id (also in
 // UrlMonitorThreadId). The recorder reads titles with ReadPageTitle from then on.

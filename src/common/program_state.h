@@ -5,6 +5,10 @@
 
 #include "pmtypes.h"
 
+// A window slot: the handle of one of the program's windows, 0 while it is not
+// open. Other threads read the slots without a lock, so every access is atomic.
+using WindowSlot = std::atomic<HWND>;
+
 // The exit code main returns: 0 normally, 5 for a refused agent argument, or a
 // value a companion library hands over.
 extern LONG ExitCode;

@@ -31,7 +31,7 @@ void (*helpPanel)(ULONG) = nullptr;
 // with the number of the request it belongs to.
 struct WindowState {
   HWND dialog = 0;
-  HWND* slot = nullptr;
+  WindowSlot* slot = nullptr;
   HeadRequest settings{};
   PageInfoWork work;
   ULONG requestNumber = 0;  // of the current request, window thread only
@@ -162,7 +162,7 @@ void CloseDialog(HWND dialog) {
     std::lock_guard<std::mutex> lock(windowState.mutex);
     windowState.dialog = 0;
   }
-  if (windowState.slot) *windowState.slot = 0;
+  if (windowState.slot) windowState.slot->store(0);
   WinDismissDlg(dialog, 1);
   WinDestroyWindow(dialog);
 }
@@ -211,7 +211,7 @@ void SetPageInfoHelp(void (*showContents)(), void (*showPanel)(ULONG panel)) {
   helpPanel = showPanel;
 }
 
-HWND OpenPageInfoWindow(HWND owner, HWND* slot) {
+HWND OpenPageInfoWindow(HWND owner, WindowSlot* slot) {
   RegisterPageInfoResources();
   HeadRequest& settings = windowState.settings;
   settings = HeadRequest{};
@@ -227,7 +227,7 @@ HWND OpenPageInfoWindow(HWND owner, HWND* slot) {
     windowState.dialog = dialog;
   }
   windowState.slot = slot;
-  if (slot) *slot = dialog;
+  if (slot) slot->store(dialog);
   const UrlTexts page = GetCurrentPage();
   if (page.url[0] != '\0') WinSendMsg(dialog, UM_NEWPAGEURL, MPFROMP(page.url), MPVOID);
   WinShowWindow(dialog, TRUE);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pmwin.h"
+#include "program_state.h"
 
 // Sent by the URL monitor with a new address (mp1, a NUL-terminated text).
 #define UM_NEWPAGEURL (WM_USER + 362)
@@ -25,4 +26,4 @@ void RegisterPageInfoResources();
 // ProgramSettings (ProxyEnabled as it is now), the current page is described at
 // once, and the window is shown. *slot holds the window's handle while it is open
 // and is set to 0 when it closes. Returns the handle, 0 on failure.
-HWND OpenPageInfoWindow(HWND owner, HWND* slot);
+HWND OpenPageInfoWindow(HWND owner, WindowSlot* slot);

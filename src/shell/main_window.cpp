@@ -16,14 +16,14 @@
 #include "url_monitor.h"
 #include "window_placement.h"
 
-HWND ToolbarDialog;
-HWND JumpListFrame;
-HWND FolderListFrame;
-HWND NicknameListFrame;
-HWND SigSitesFrame;
-HWND AgentWindow;
-HWND UrlEditorWindow;
-HWND PageInfoWindow;
+WindowSlot ToolbarDialog{0};
+WindowSlot JumpListFrame{0};
+WindowSlot FolderListFrame{0};
+WindowSlot NicknameListFrame{0};
+WindowSlot SigSitesFrame{0};
+WindowSlot AgentWindow{0};
+WindowSlot UrlEditorWindow{0};
+WindowSlot PageInfoWindow{0};
 
 namespace {
 

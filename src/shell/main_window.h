@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pmwin.h"
+#include "program_state.h"
 
 // Requests of the companion libraries' windows.
 #define UM_LOADURL 1459         // mp1: a URL text to load into the browser
@@ -15,14 +16,14 @@
 
 // Window slots: 0 while the window is not open. The libraries are handed the
 // address of a slot and keep it current themselves.
-extern HWND ToolbarDialog;
-extern HWND JumpListFrame;
-extern HWND FolderListFrame;
-extern HWND NicknameListFrame;
-extern HWND SigSitesFrame;
-extern HWND AgentWindow;
-extern HWND UrlEditorWindow;
-extern HWND PageInfoWindow;
+extern WindowSlot ToolbarDialog;
+extern WindowSlot JumpListFrame;
+extern WindowSlot FolderListFrame;
+extern WindowSlot NicknameListFrame;
+extern WindowSlot SigSitesFrame;
+extern WindowSlot AgentWindow;
+extern WindowSlot UrlEditorWindow;
+extern WindowSlot PageInfoWindow;
 
 // The display style (0 horizontal, 1 vertical) and whether the web page
 // information window was open at the last close.

@@ -67,7 +67,7 @@ class PageInfoWindowTest : public ::testing::Test {
   }
   std::string Text(ULONG id) {
     char text[1100] = "";
-    WinQueryWindowText(id ? WinWindowFromID(slot, id) : slot, sizeof text, text);
+    WinQueryWindowText(id ? WinWindowFromID(slot, id) : slot.load(), sizeof text, text);
     return text;
   }
   void NewPage(const std::string& address) {
@@ -87,7 +87,7 @@ class PageInfoWindowTest : public ::testing::Test {
   testenv::MessageBoxRecorder boxes;
   HAB hab = 0;
   HMQ hmq = 0;
-  HWND slot = 0;
+  WindowSlot slot{0};
 };
 
 TEST_F(PageInfoWindowTest, DescribesTheCurrentPageWhenItOpens) {
