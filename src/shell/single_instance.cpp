@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,15 +79,16 @@ InstanceClaim ClaimProgramDirectory(const char* programDir, ULONG waitMs) {
     std::fprintf(stderr, "lumivane: %s cannot be opened; a second start is not prevented\n", path);
     return InstanceClaim::kFirst;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
+  // The wait is counted in the layer's sleeps, so that it follows PM_TIME_SCALE as
+  // the time-outs of the requests to the other process do.
+  for (ULONG waited = 0;; waited += kRetryMs) {
     if (TakeLock(fd, path)) return InstanceClaim::kFirst;
     // The first one may still be starting: its toolbar is not there yet.
     if (const PID pid = HolderOf(fd); pid && BringToolbarForward(pid)) {
       close(fd);
       return InstanceClaim::kBroughtForward;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (waited >= waitMs) {
       close(fd);
       return InstanceClaim::kNoAnswer;
     }

@@ -24,8 +24,9 @@ enum class InstanceClaim {
 };
 
 // Claims programDir for this process. When another process holds it, asks that
-// process to bring its toolbar forward, waiting at most waitMs (wall clock) for it
-// to answer; a holder that ends meanwhile leaves the directory to this process.
+// process to bring its toolbar forward, asking again for waitMs (scaled by
+// PM_TIME_SCALE, plus the time-outs of the requests) while it does not answer; a
+// holder that ends meanwhile leaves the directory to this process.
 InstanceClaim ClaimProgramDirectory(const char* programDir, ULONG waitMs);
 
 // Brings the toolbar frame of process pid forward: restored, shown, on top and

@@ -187,6 +187,24 @@ TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLo
   EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 1u) << Log("sigsites.log");
 }
 
+TEST_F(ProgramTest, ASecondStartBesideAFirstThatDoesNotAnswerEndsWithItsOwnCode) {
+  WriteProfile(kNavigator, 0);
+  testenv::Background first(dir + "/lumivane", {}, dir);
+  ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+  ASSERT_EQ(kill(first.pid(), SIGSTOP), 0);
+  // The waits of the second start are scaled down; it gives up and leaves the
+  // directory to the first.
+  setenv("PM_TIME_SCALE", "0.05", 1);
+  testenv::Background second(dir + "/lumivane", {}, temp.path());
+  int status = -1;
+  const bool ended = e2e::WaitFor([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); });
+  unsetenv("PM_TIME_SCALE");
+  kill(first.pid(), SIGCONT);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  EXPECT_EQ(ListedPid("Quorrin Lumivane"), first.pid());
+}
+
 TEST_F(ProgramTest, EndsAtTheSystemsRequestWhileTheStartThreadShowsAMessage) {
   WriteProfile(kNavigator, 0);
   unlink((dir + "/netscape.exe").c_str());
