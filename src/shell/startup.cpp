@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "current_page.h"
 #include "message.h"
+#include "pmdos.h"
 #include "pmwin.h"
 #include "program_paths.h"
 #include "program_state.h"
@@ -74,6 +75,15 @@ void CreateProgramDirectories() {
   for (const char* directory : directories) mkdir(directory, 0777);
 }
 
+void DeleteStaleCopies() {
+  // Copies beside the log files and the profile that a run ended in the middle of
+  // replacing one of them left behind.
+  PmDeleteStaleCopies(LogDir, "MAINLOG.FIL");
+  PmDeleteStaleCopies(LogDir, "sigsites.tot*");
+  const char* profileName = std::strrchr(ProfilePath, '/');
+  PmDeleteStaleCopies(ProgramDir, profileName ? profileName + 1 : ProfilePath);
+}
+
 ULONG StartProgram(const char* executablePath, int argc, char** argv) {
   RememberStartDirectory();
   MainAnchorBlock = WinInitialize(0);
@@ -109,6 +119,7 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
     }
   }
   CreateProgramDirectories();
+  DeleteStaleCopies();
 
   std::memset(&ProgramSettings, 0, sizeof ProgramSettings);
   ClearCurrentPage();

@@ -8,8 +8,8 @@ constexpr LONG kExitPathTooLong = 1;
 
 // Start-up from the executable at executablePath: anchor block and message queue,
 // program paths, the command line, the claim of the program directory,
-// directories, settings (with the profile message), cache clean-up and the
-// browser's short name. Returns 0 when the program must stop at once, before any
+// directories, stale copies, settings (with the profile message), cache clean-up
+// and the browser's short name. Returns 0 when the program must stop at once, before any
 // file is touched: a program path longer than 250 characters (said in a message
 // box and on stderr), or another run of the browser companion from the same
 // program directory (brought forward instead: exit code 0). ExitCode then holds
@@ -19,6 +19,11 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv);
 // Creates the log, books, cache, folder cache and agent directories, in this order;
 // failures (above all: the directory exists) are ignored.
 void CreateProgramDirectories();
+
+// Deletes the copies that a run killed while replacing a log file or the profile
+// left beside it (".MAINLOG.FIL.XXXXXX", ".lumivane.ini.XXXXXX"), when no running
+// writer holds them.
+void DeleteStaleCopies();
 
 // The end of a run: temporary files of the program, log and books directories are
 // deleted, the message queue destroyed and the anchor block released.

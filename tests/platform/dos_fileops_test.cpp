@@ -1,7 +1,10 @@
 // Copy (atomic replace, append, failures half way), delete, directories.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -112,6 +115,53 @@ TEST(DosCopy, ReadOnlyTargetIsRefusedAndReplacementKeepsTheTargetsMode) {
   EXPECT_EQ(DosCopy(src.c_str(), dst.c_str(), DCPY_EXISTING), ERROR_ACCESS_DENIED);
   EXPECT_EQ(DosCopy(src.c_str(), dst.c_str(), DCPY_APPEND), ERROR_ACCESS_DENIED);
   EXPECT_EQ(ReadFile(dst), "new");
+}
+
+// A replace killed half way leaves its copy beside the whole old target; the
+// clean-up at the next start deletes it, but never the copy of a writer that may
+// still be at work, nor a file that is no copy.
+TEST(PmDeleteStaleCopies, DeletesTheCopiesOfWritersThatAreGone) {
+  TempDir dir;
+  const std::string src = dir.file("src"), dst = dir.file("MAINLOG.FIL");
+  WriteFile(src, "new");
+  WriteFile(dst, "old");
+  for (int point : {1, 2}) {  // the copy made, the copy written and synced
+    EXPECT_EQ(testenv::RunKilledAtCrashPoint(point, [&] { DosCopy(src.c_str(), dst.c_str(), DCPY_EXISTING); }), -1);
+  }
+  EXPECT_EQ(ReadFile(dst), "old");
+  std::vector<std::string> killed;
+  for (const std::string& name : Names(dir.path())) {
+    if (name.rfind(".MAINLOG.FIL.", 0) == 0) killed.push_back(name);
+  }
+  ASSERT_EQ(killed.size(), 2u);
+  EXPECT_EQ(ReadFile(dir.file(killed[0])) + ReadFile(dir.file(killed[1])), "new");
+
+  // Just made by this process: its writer may not have locked it yet.
+  PmDeleteStaleCopies(dir.path().c_str(), "*");
+  EXPECT_EQ(Names(dir.path()).size(), 4u);
+
+  const std::string live = dir.file(".MAINLOG.FIL.Live01");
+  WriteFile(live, "being written");
+  int liveFd = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+  const char* others[] = {".notes.backup", ".MAINLOG.FIL.abcde", ".MAINLOG.FIL.abc-ef", "MAINLOG.FIL.abcdef",
+                          ".other.Abc123"};
+  for (const char* name : others) WriteFile(dir.file(name), "mine");
+  for (const std::string& name : Names(dir.path())) testenv::Backdate(dir.file(name));
+
+  PmDeleteStaleCopies(dir.path().c_str(), "mainlog.fil");
+  std::vector<std::string> kept = {".MAINLOG.FIL.Live01", ".MAINLOG.FIL.abc-ef", ".MAINLOG.FIL.abcde",
+                                   ".notes.backup",       ".other.Abc123",       "MAINLOG.FIL",
+                                   "MAINLOG.FIL.abcdef",  "src"};
+  EXPECT_EQ(Names(dir.path()), kept);
+  // Of the form of a copy of "notes" and of "other": the name pattern keeps them.
+  PmDeleteStaleCopies(dir.path().c_str(), "*");
+  kept.erase(kept.begin() + 3, kept.begin() + 5);
+  EXPECT_EQ(Names(dir.path()), kept);
+  close(liveFd);  // its writer is gone
+  PmDeleteStaleCopies(dir.path().c_str(), "*");
+  kept.erase(kept.begin());
+  EXPECT_EQ(Names(dir.path()), kept);
 }
 
 TEST(DosDelete, ReadOnlyNeedsForceDelete) {

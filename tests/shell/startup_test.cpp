@@ -174,6 +174,12 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   for (const char* file : {"lumivane", "libpm.so", "lumivane.hlp"})
     fs::copy_file(std::string(dist) + "/" + file, dir + "/" + file);
   WriteFile(dir + "/log/$$$tmp$$.042", "left by a failed run");
+  const char* killedCopies[] = {"log/.MAINLOG.FIL.AbC123", "log/.sigsites.tot.x1Y2z3", "log/.sigsites.tot.next.Zz9Yy8",
+                                ".lumivane.ini.Q1w2E3"};
+  for (const char* name : killedCopies) WriteFile(dir + "/" + name, "left by a run killed while replacing a file");
+  WriteFile(dir + "/log/.notes.backup", "no copy of a file of the program");
+  for (const char* name : killedCopies) testenv::Backdate(dir + "/" + name);
+  testenv::Backdate(dir + "/log/.notes.backup");
 
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -194,6 +200,8 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* sub : {"log", "books", "cache", "fldcache", "sorbin"}) EXPECT_TRUE(IsDirectory(dir + "/" + sub)) << sub;
   EXPECT_FALSE(FileExists(dir + "/log/$$$tmp$$.042"));
+  for (const char* name : killedCopies) EXPECT_FALSE(FileExists(dir + "/" + name)) << name;
+  EXPECT_TRUE(FileExists(dir + "/log/.notes.backup"));
   // The orderly close stored the toolbar's place.
   EXPECT_NE(ReadFile(dir + "/lumivane.ini").find("XPOS"), std::string::npos);
 }

@@ -1,12 +1,21 @@
 #include "test_env.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "pmdos.h"
 
 namespace testenv {
 
@@ -48,6 +57,38 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+void Backdate(const std::string& path) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+namespace {
+int crashPointsToKillAt = 0;
+int crashPointsPassed = 0;
+
+void KillAtChosenCrashPoint(const char*, const char*) {
+  if (++crashPointsPassed == crashPointsToKillAt) raise(SIGKILL);
+}
+}  // namespace
+
+int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    crashPointsToKillAt = killAt;
+    PmSetCrashPointHook(KillAtChosenCrashPoint);
+    work();
+    _exit(crashPointsPassed < 100 ? crashPointsPassed : 100);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -2;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
 
 MessageBoxRecorder::MessageBoxRecorder(ULONG answer) {
   previous_ = PmSetMessageBoxHook([this, answer](const PmMessageBoxCall& call) {

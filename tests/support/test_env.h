@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,6 +60,14 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // Whether bytes are well-formed UTF-8, as a text editor expects them.
 bool IsUtf8(const std::string& bytes);
+// Sets a file's times an hour back, as for a file left by an earlier run.
+void Backdate(const std::string& path);
+
+// Runs work in a forked child that is killed (SIGKILL) when it reaches its killAt-th
+// crash point (PmCrashPoint; 1 is the first, 0 never kills). Returns the number of
+// crash points the child passed when it ran to its end, or -1 when it was killed
+// at the chosen point.
+int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work);
 
 struct RecordedBox {
   HWND owner;

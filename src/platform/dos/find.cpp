@@ -17,6 +17,45 @@
 
 namespace {
 
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Greedy match with one back-track point: linear in the name for each star.
+bool MatchFrom(const char* p, const char* n) {
+  const char* starP = nullptr;
+  const char* starN = nullptr;
+  while (*n) {
+    if (*p == '*') {
+      starP = ++p;
+      starN = n;
+    } else if (*p && (*p == '?' || Lower(*p) == Lower(*n))) {
+      ++p;
+      ++n;
+    } else if (starP) {
+      p = starP;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == '\0';
+}
+
+}  // namespace
+
+namespace pm {
+
+bool MatchFileName(const std::string& pattern, const std::string& name) {
+  if (MatchFrom(pattern.c_str(), name.c_str())) return true;
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
+    return MatchFrom(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+  return false;
+}
+
+}  // namespace pm
+
+namespace {
+
 struct Found {
   std::string name;
   struct stat st;
@@ -42,39 +81,6 @@ SearchTable& table() {
 // HDIR_SYSTEM is one search per thread here, so that two threads that both use it
 // (the cache clean-up and a program search, say) do not end each other's search.
 thread_local std::unique_ptr<Search> systemSearch;
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Greedy match with one back-track point: linear in the name for each star.
-bool MatchFrom(const char* p, const char* n) {
-  const char* starP = nullptr;
-  const char* starN = nullptr;
-  while (*n) {
-    if (*p == '*') {
-      starP = ++p;
-      starN = n;
-    } else if (*p && (*p == '?' || Lower(*p) == Lower(*n))) {
-      ++p;
-      ++n;
-    } else if (starP) {
-      p = starP;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (*p == '*') ++p;
-  return *p == '\0';
-}
-
-// "*" and "?" without regard to case; a closing ".*" also matches a name without
-// any extension, so "*.*" finds every file, as on OS/2.
-bool MatchName(const std::string& pattern, const std::string& name) {
-  if (MatchFrom(pattern.c_str(), name.c_str())) return true;
-  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
-    return MatchFrom(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
-  return false;
-}
 
 ULONG AttributesOf(const std::string& name, const struct stat& st) {
   ULONG attr = FILE_NORMAL;
@@ -190,7 +196,7 @@ APIRET Collect(const std::string& fileSpec, ULONG attr, Search& search) {
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
-      if (MatchName(pattern, name)) add(name);
+      if (pm::MatchFileName(pattern, name)) add(name);
     }
     closedir(d);
   }

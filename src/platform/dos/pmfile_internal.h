@@ -25,6 +25,11 @@ std::string DirectoryOf(const std::string& path);
 // file's permission bits.
 APIRET ReplaceFileAtomically(const std::string& target, mode_t mode, const std::function<APIRET(int fd)>& fill);
 
+// 1 when name matches pattern: "*" and "?" without regard to case, and a closing
+// ".*" also matches a name without any extension, so "*.*" finds every file, as on
+// OS/2.
+bool MatchFileName(const std::string& pattern, const std::string& name);
+
 // Writes all of size bytes to fd; NO_ERROR or the code of the failure.
 APIRET WriteAll(int fd, const void* data, size_t size, const std::string& path);
 

@@ -121,6 +121,14 @@ APIRET DosFindClose(HDIR hDir);
 // DCPY_EXISTING replaces the target atomically (copy beside it, fsync, rename);
 // DCPY_APPEND appends the source to the target.
 APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG ulOptions);
+// The copy that replaces a file (DCPY_EXISTING, profiles) is written beside it as
+// ".NAME.XXXXXX" and its writer holds an exclusive flock on it until it is renamed
+// over NAME or removed. Deletes the copies in pszDir whose NAME matches pszName (a
+// DosFindFirst pattern) that a process ended in the middle left behind: those that
+// nobody holds locked and that were last changed before this process started (a
+// second before, to allow for the coarse clock of file times). The
+// copy of a writer still at work, in this process or another, is left alone.
+void PmDeleteStaleCopies(PCSZ pszDir, PCSZ pszName);
 APIRET DosDelete(PCSZ pszFile);
 APIRET DosForceDelete(PCSZ pszFile);
 APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);
@@ -136,6 +144,14 @@ APIRET DosSearchPath(ULONG flSearch, PCSZ pszPathOrName, PCSZ pszFilename, PBYTE
 #define QSV_BOOT_DRIVE 5u
 #define QSV_MS_COUNT 14u
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
+// Steps of a file write after which a process killed there leaves files that the
+// next run must mend or clean. PmCrashPoint calls the installed hook with the
+// step's name and the file it concerns; tests install one that ends the process at
+// a chosen step. Nothing is installed outside tests; a step then costs one load.
+using PmCrashPointHook = void (*)(const char* point, const char* path);
+void PmSetCrashPointHook(PmCrashPointHook hook);
+void PmCrashPoint(const char* point, const char* path);
 
 // ---- Shared memory -------------------------------------------------------------
 #define PAG_READ 0x0001u
