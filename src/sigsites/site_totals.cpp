@@ -1,9 +1,13 @@
 #include "site_totals.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "clock.h"
 #include "message.h"
@@ -131,12 +135,90 @@ bool ReadTotals(SiteList& list, SiteIndex& index, char* message) {
   return ok;
 }
 
+// The log being counted: a run moves sigsites.log aside under this name before it
+// reads it, so that accesses appended meanwhile go to a new log, and deletes it
+// once the totals that count it are in place.
+std::string CountedLogPath() { return std::string(SigSitesLogPath) + ".counting"; }
+// The totals that count the aside log, kept from before the totals file is
+// replaced until the aside log is gone: a run killed in between leaves both, and
+// the totals file then tells whether it was replaced.
+std::string NextTotalsPath() { return std::string(SigSitesTotPath) + ".next"; }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// 1 when both files can be read and hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b) {
+  FILE* first = std::fopen(a.c_str(), "rb");
+  FILE* second = first ? std::fopen(b.c_str(), "rb") : nullptr;
+  bool same = second != nullptr;
+  while (same) {
+    int c = std::fgetc(first);
+    same = c == std::fgetc(second);
+    if (c == EOF) break;
+  }
+  if (same && (std::ferror(first) || std::ferror(second))) same = false;
+  if (second) std::fclose(second);
+  if (first) std::fclose(first);
+  return same;
+}
+
+// Mends what a run killed in the middle left. With the aside log and the next
+// totals both there, the totals file holding the next totals means the kill came
+// after it was replaced: the aside log is counted and goes; otherwise it stays to
+// be counted. The next totals go in either case, before anything is moved aside
+// again. False, with its message, when a file that must go cannot be deleted.
+bool SettleInterruptedRun(char* message) {
+  std::string next = NextTotalsPath();
+  if (!Exists(next)) return true;
+  std::string counted = CountedLogPath();
+  if (Exists(counted) && SameContents(next, SigSitesTotPath) && unlink(counted.c_str()) != 0) {
+    std::snprintf(message, kMessageSize, "Error deleting the significant site \"Log\" file (%s).", counted.c_str());
+    return false;
+  }
+  if (unlink(next.c_str()) != 0 && errno != ENOENT) {
+    std::snprintf(message, kMessageSize, "Error deleting the significant site \"Totals\" file (%s).", next.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Opens the log to count: the aside log a killed run left (leftOver), or
+// sigsites.log, which is then moved aside. A missing log is no failure (file 0).
+bool OpenCountedLog(bool leftOver, FILE** file, char* message) {
+  std::string counted = CountedLogPath();
+  if (leftOver) return OpenSiteFile(counted.c_str(), "Log", file, message);
+  if (!OpenSiteFile(SigSitesLogPath, "Log", file, message)) return false;
+  if (!*file) return true;
+  if (Exists(counted) || std::rename(SigSitesLogPath, counted.c_str()) != 0) {
+    std::fclose(*file);
+    *file = nullptr;
+    std::snprintf(message, kMessageSize, "Error moving the significant site \"Log\" file (%s) aside.",
+                  SigSitesLogPath);
+    return false;
+  }
+  PmCrashPoint("log moved aside", counted.c_str());
+  return true;
+}
+
+// Gives up the aside log when a run ends without counting it: it becomes the log
+// again, unless a new log has been started meanwhile; then it stays aside and the
+// next run counts it first. An aside log without any access simply goes.
+void PutCountedLogBack(bool empty) {
+  std::string counted = CountedLogPath();
+  if (!Exists(counted)) return;
+  if (!Exists(SigSitesLogPath))
+    std::rename(counted.c_str(), SigSitesLogPath);
+  else if (empty)
+    unlink(counted.c_str());
+}
+
 // Counts each line of the log to the first record of its site, or to a new record
-// at the end of the list. False, with its message, when out of memory or when the
-// log cannot be opened.
-bool MergeLog(SiteList& list, SiteIndex& index, char* message) {
-  FILE* file;
-  if (!OpenSiteFile(SigSitesLogPath, "Log", &file, message)) return false;
+// at the end of the list, and closes the log. False, with its message, when out of
+// memory.
+bool MergeLog(SiteList& list, SiteIndex& index, FILE* file, char* message) {
   if (!file) return true;
   char line[kSiteLineBuffer];
   SiteTotal access;
@@ -167,8 +249,9 @@ bool MergeLog(SiteList& list, SiteIndex& index, char* message) {
   return ok;
 }
 
-// Writes the records of the last four months to a temporary file and copies it
-// over the totals. The log is deleted only when both succeeded.
+// Writes the records of the last four months to a temporary file, copies it to the
+// next totals and then over the totals. On failure the totals are unchanged and the
+// next totals gone.
 bool WriteTotals(const SiteList& list, char* message) {
   std::tm now = QueryLocalTime();
   char today[16];
@@ -200,12 +283,15 @@ bool WriteTotals(const SiteList& list, char* message) {
                     "Error writing to temp file (%s) while updating the significant site totals.", tempPath);
     }
   }
+  std::string next = NextTotalsPath();
   if (ok) {
-    APIRET rc = DosCopy(tempPath, SigSitesTotPath, DCPY_EXISTING);
+    APIRET rc = DosCopy(tempPath, next.c_str(), DCPY_EXISTING);
+    if (rc == NO_ERROR) rc = DosCopy(tempPath, SigSitesTotPath, DCPY_EXISTING);
     if (rc != NO_ERROR) {
       std::snprintf(message, kMessageSize,
                     "Error(%d) updating the Significant Sites\"Totals\" file (%s) with temp file (%s).",
                     static_cast<int>(rc), SigSitesTotPath, tempPath);
+      unlink(next.c_str());
       ok = false;
     }
   }
@@ -213,14 +299,43 @@ bool WriteTotals(const SiteList& list, char* message) {
   return ok;
 }
 
-ULONG TotalSitesLocked(char* message) {
+// Folds one log into the totals: the aside log a killed run left (leftOver), or
+// sigsites.log. The aside log is deleted once the totals count it; the next
+// totals after that.
+ULONG CountLog(bool leftOver, char* message) {
   SiteList list;
   SiteIndex index;
-  if (!ReadTotals(list, index, message) || !MergeLog(list, index, message)) return 0;
-  if (!list.head) return 1;
-  if (!WriteTotals(list, message)) return 0;
-  DosDelete(SigSitesLogPath);
+  FILE* log = nullptr;
+  if (!ReadTotals(list, index, message) || !OpenCountedLog(leftOver, &log, message)) return 0;
+  if (!MergeLog(list, index, log, message)) {
+    PutCountedLogBack(false);
+    return 0;
+  }
+  if (!list.head) {
+    PutCountedLogBack(true);
+    return 1;
+  }
+  if (!WriteTotals(list, message)) {
+    PutCountedLogBack(false);
+    return 0;
+  }
+  std::string counted = CountedLogPath();
+  if (unlink(counted.c_str()) != 0 && errno != ENOENT) {
+    // The next totals stay: they tell the next run that this log is counted.
+    std::snprintf(message, kMessageSize, "Error deleting the significant site \"Log\" file (%s).", counted.c_str());
+    return 0;
+  }
+  PmCrashPoint("log counted", counted.c_str());
+  unlink(NextTotalsPath().c_str());
   return 1;
+}
+
+// A run first settles what a killed run left, counts an aside log that is still
+// there, then the log.
+ULONG TotalSitesLocked(char* message) {
+  if (!SettleInterruptedRun(message)) return 0;
+  if (Exists(CountedLogPath()) && !CountLog(true, message)) return 0;
+  return CountLog(false, message);
 }
 
 void SiteTotallingThread(ULONG) {

@@ -151,6 +151,53 @@ TEST_F(SiteTotalsTest, AllTemporaryNamesTakenKeepsTheLog) {
   EXPECT_EQ(ReadFile(dir_.log("$$$tmp$$.999")), "taken");
 }
 
+// A run killed at any of its steps, with the next start's run after it: every
+// access is counted once. The killed run had two accesses in the totals and three
+// in the log; one more is appended after the kill.
+TEST_F(SiteTotalsTest, ARunKilledAtAnyStepLeavesEveryAccessCountedOnce) {
+  const std::string aside = std::string(SigSitesLogPath) + ".counting", next = std::string(SigSitesTotPath) + ".next";
+  auto prepare = [&] {
+    for (const std::string& path : {aside, next}) std::remove(path.c_str());
+    WriteFile(SigSitesTotPath, Total("05/01/97", "09:00am", "a", 2) + Total("05/01/97", "09:00am", "b", 1));
+    WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a") + Line("05/03/97", "10:00am", "a") +
+                                   Line("05/04/97", "10:00am", "a"));
+  };
+  prepare();
+  // Moved aside, the next totals' copy made, written and renamed, the same for the
+  // totals, the aside log deleted.
+  const int points = testenv::RunKilledAtCrashPoint(0, [] { TotalSites(nullptr); });
+  ASSERT_EQ(points, 8);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/04/97", "10:00am", "a", 5) + Total("05/01/97", "09:00am", "b", 1));
+  for (int point = 1; point <= points; ++point) {
+    prepare();
+    ASSERT_EQ(testenv::RunKilledAtCrashPoint(point, [] { TotalSites(nullptr); }), -1) << point;
+    AppendSiteAccess("http://a/", "11:00am");
+    ASSERT_EQ(TotalSites(nullptr), 1u) << point;
+    EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/20/97", "11:00am", "a", 6) + Total("05/01/97", "09:00am", "b", 1))
+        << point;
+    for (const std::string& path : {std::string(SigSitesLogPath), aside, next}) EXPECT_FALSE(FileExists(path)) << point;
+  }
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
+// The aside log of a killed run is counted before the log, and both stay when the
+// totals cannot be replaced.
+TEST_F(SiteTotalsTest, AnAsideLogIsCountedFirstOrKeptWithTheLog) {
+  const std::string aside = std::string(SigSitesLogPath) + ".counting";
+  WriteFile(aside, Line("05/02/97", "10:00am", "a"));
+  WriteFile(SigSitesLogPath, Line("05/03/97", "10:00am", "b"));
+  WriteFile(SigSitesTotPath, "");
+  ASSERT_EQ(chmod(SigSitesTotPath, 0444), 0);
+  EXPECT_EQ(TotalSites(nullptr), 0u);
+  EXPECT_EQ(ReadFile(aside), Line("05/02/97", "10:00am", "a"));
+  EXPECT_EQ(ReadFile(SigSitesLogPath), Line("05/03/97", "10:00am", "b"));
+  ASSERT_EQ(chmod(SigSitesTotPath, 0644), 0);
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "10:00am", "a", 1) + Total("05/03/97", "10:00am", "b", 1));
+  EXPECT_FALSE(FileExists(aside));
+  EXPECT_FALSE(FileExists(SigSitesLogPath));
+}
+
 TEST_F(SiteTotalsTest, TrackingOffAppendsNothingButTotalsStillRun) {
   ProgramSettings.SaveSigSites = 0;
   AppendSiteAccess("http://a/", "10:00am");
