@@ -109,3 +109,19 @@ size_t ReadLinePiece(FILE* file, char* buffer, size_t size) {
   buffer[length] = '\0';
   return length;
 }
+
+FILE* OpenToAppendLine(const char* path) {
+  FILE* file = std::fopen(path, "a+b");
+  if (!file) return nullptr;
+  const char* lineEnd = "";
+  if (std::fseek(file, -1, SEEK_END) == 0) {
+    int last = std::fgetc(file);
+    lineEnd = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+  }
+  // Between reading and writing a stream is positioned; appends go to the end anyway.
+  if (std::fseek(file, 0, SEEK_END) != 0 || std::fputs(lineEnd, file) < 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}

@@ -24,3 +24,8 @@ void DeleteMatchingFiles(const char* directory, const char* pattern, ULONG attri
 // Returns the number of bytes read, NULs inside the line included (0 at the end),
 // so that a rewrite copies a damaged line whole instead of joining it to the next.
 size_t ReadLinePiece(FILE* file, char* buffer, size_t size);
+// Opens the text file path for appending ("a+b", created when missing) with its last
+// line ended: a last line left without its line end, by a write cut short, gets
+// one (CR LF, or LF after a lone CR) so that the next line is not joined to it.
+// 0 when the file cannot be opened or the line end cannot be written.
+FILE* OpenToAppendLine(const char* path);

@@ -1,6 +1,7 @@
 #include "jump_list.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "log_line.h"
@@ -10,12 +11,10 @@
 
 namespace {
 
-constexpr int kPieceBuffer = 499;
-
-// The URL field of a piece starts two characters after its first separator and
+// The URL field of a line starts two characters after its first separator and
 // ends before the blank that precedes the next one.
-bool UrlFieldMatches(char* piece, const char* url) {
-  char* separator = std::strchr(piece, kLogSeparator);
+bool UrlFieldMatches(char* line, const char* url) {
+  char* separator = std::strchr(line, kLogSeparator);
   if (!separator) return false;
   char* start = separator[1] ? separator + 2 : separator + 1;
   char* next = std::strchr(start, kLogSeparator);
@@ -30,11 +29,13 @@ ULONG IsInJumpList(const char* url) {
   LogLockGuard lock;
   FILE* file = std::fopen(JumpListPath, "r");
   if (!file) return 0;
-  char piece[kPieceBuffer];
+  char* line = nullptr;
+  size_t size = 0;
   ULONG found = 0;
-  while (!found && std::fgets(piece, sizeof piece, file)) {
-    if (UrlFieldMatches(piece, url)) found = 1;
+  while (!found && getline(&line, &size, file) >= 0) {
+    if (UrlFieldMatches(line, url)) found = 1;
   }
+  std::free(line);
   std::fclose(file);
   return found;
 }

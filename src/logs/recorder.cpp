@@ -6,6 +6,7 @@
 
 #include "clock.h"
 #include "current_page.h"
+#include "files.h"
 #include "jump_list.h"
 #include "log_line.h"
 #include "log_lock.h"
@@ -22,9 +23,10 @@ std::mutex seamMutex;
 PageTitleReader titleReader;
 JumpListRecordAdder recordAdder;
 
-// Appends line to the log file at path; shows the recorder's message on failure.
+// Appends line to the log file at path as a line of its own; shows the recorder's
+// message on failure.
 bool AppendLogLine(const char* path, const char* line, size_t length) {
-  FILE* file = std::fopen(path, "ab");
+  FILE* file = OpenToAppendLine(path);
   if (!file) {
     ShowError("Error appending to URL log.  Could not open (%s).", path);
     return false;
@@ -81,7 +83,9 @@ void RecordUrl(const char* url) {
   BlankLineBreaks(page.url);
   SetCurrentPage(page);
 
-  AppendSiteAccess(page.url, page.time);
+  char siteDate[16];
+  FormatSiteDate(now, siteDate, sizeof siteDate);
+  AppendSiteAccess(page.url, siteDate, page.time);
 
   if (!ProgramSettings.Record) return;
   if (IsInJumpList(page.url)) return;

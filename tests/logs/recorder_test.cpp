@@ -1,7 +1,10 @@
 #include "recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -166,6 +169,80 @@ TEST_F(RecorderTest, AFailedWriteIsReported) {
   EXPECT_EQ(added_.size(), 1u);  // the jump list itself grew
 }
 
+// The date and the time of one access come from one reading of the clock, also
+// when the next reading falls on another day.
+TEST_F(RecorderTest, DateAndTimeComeFromOneReadingOfTheClock) {
+  struct Case {
+    std::tm first, next;
+    const char* siteLine;
+    const char* logDate;
+    const char* monthlyLog;
+  } cases[] = {
+      {testenv::MakeTime(2025, 1, 31, 23, 59, 59), testenv::MakeTime(2025, 2, 1, 0, 0, 0),
+       "01/31/25\x04" "11:59pm\x04" "x\x04\r\n", "2025/01/31", "JAN2025.LOG"},
+      {testenv::MakeTime(1999, 12, 31, 23, 59, 59), testenv::MakeTime(2000, 1, 1, 0, 0, 0),
+       "12/31/99\x04" "11:59pm\x04" "x\x04\r\n", "1999/12/31", "DEC1999.LOG"},
+  };
+  for (const Case& c : cases) {
+    testenv::ProgramDirFixture dir;
+    int readings = 0;
+    SetLocalTimeSource([&c, &readings] { return readings++ == 0 ? c.first : c.next; });
+    RecordUrl("http://x/");
+    EXPECT_EQ(ReadFile(SigSitesLogPath), c.siteLine);
+    EXPECT_STREQ(GetCurrentPage().date, c.logDate);
+    EXPECT_STREQ(GetCurrentPage().time, "11:59pm");
+    EXPECT_TRUE(FileExists(dir.log(c.monthlyLog))) << c.monthlyLog;
+  }
+}
+
+// An address of 800 characters under a title of 100 is found in the jump list, so
+// recording it again adds no line.
+TEST_F(RecorderTest, ALongAddressKeepsItsOneLine) {
+  title_ = std::string(100, 'T');
+  const std::string url = "http://tracking.example/?id=" + std::string(772, 'x');
+  RecordUrl(url.c_str());
+  const std::string once = ReadFile(JumpListPath);
+  ASSERT_GT(once.size(), 900u);
+  RecordUrl(url.c_str());
+  EXPECT_EQ(ReadFile(JumpListPath), once);
+  EXPECT_EQ(added_.size(), 1u);
+}
+
+// A recording killed in the middle of its append (the file size limit cuts the
+// write and its signal ends the process) leaves a cut last line; the next
+// recording starts a line of its own, whole, and is found the time after.
+TEST_F(RecorderTest, ALineCutByAKillStaysApartFromTheNext) {
+  ProgramSettings.SaveSigSites = 0;
+  RecordUrl("http://Host/Docs/a.htm");
+  ASSERT_EQ(ReadFile(JumpListPath), kLine);
+  const rlim_t cutAt = sizeof kLine - 1 + 20;
+  EXPECT_EQ(testenv::RunKilledAtCrashPoint(0, [cutAt] {
+              signal(SIGXFSZ, SIG_DFL);
+              rlimit noCore = {0, 0};
+              setrlimit(RLIMIT_CORE, &noCore);
+              rlimit limit;
+              getrlimit(RLIMIT_FSIZE, &limit);
+              limit.rlim_cur = cutAt;
+              setrlimit(RLIMIT_FSIZE, &limit);
+              RecordUrl("http://cut/");
+            }),
+            -1);
+  const std::string cut = ReadFile(JumpListPath);
+  ASSERT_EQ(cut.size(), cutAt);
+  ASSERT_EQ(cut.substr(0, sizeof kLine - 1), kLine);
+
+  const std::string next = "Home \x04 http://next/ \x04 1997/03/01 \x04 02:05pm \x04\r\n";
+  RecordUrl("http://next/");
+  EXPECT_EQ(ReadFile(JumpListPath), cut + "\r\n" + next);
+  RecordUrl("http://next/");
+  EXPECT_EQ(ReadFile(JumpListPath), cut + "\r\n" + next);
+  EXPECT_EQ(ReadFile(dir_.log("MAR1997.LOG")), kLine + next);
+  // A cut that kept the CR gets only the LF.
+  testenv::WriteFile(JumpListPath, std::string(kLine, sizeof kLine - 2));
+  RecordUrl("http://third/");
+  EXPECT_EQ(ReadFile(JumpListPath), kLine + std::string("Home \x04 http://third/ \x04 1997/03/01 \x04 02:05pm \x04\r\n"));
+}
+
 TEST(IsInJumpList, MatchesTheUrlFieldOfAnyLine) {
   testenv::ProgramDirFixture dir;
   EXPECT_EQ(IsInJumpList("http://a/"), 0u);  // no file
@@ -178,7 +255,7 @@ TEST(IsInJumpList, MatchesTheUrlFieldOfAnyLine) {
     std::string url;
     ULONG found;
   } cases[] = {{"http://a/", 1}, {"http://b/", 1}, {"HTTP://A/", 1}, {"http://a", 0},
-               {"One", 0},       {"", 0},          {longUrl, 0}};
+               {"One", 0},       {"", 0},          {longUrl, 1}};
   for (const Case& c : cases) EXPECT_EQ(IsInJumpList(c.url.c_str()), c.found) << c.url;
 }
 

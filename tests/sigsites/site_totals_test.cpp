@@ -171,7 +171,7 @@ TEST_F(SiteTotalsTest, ARunKilledAtAnyStepLeavesEveryAccessCountedOnce) {
   for (int point = 1; point <= points; ++point) {
     prepare();
     ASSERT_EQ(testenv::RunKilledAtCrashPoint(point, [] { TotalSites(nullptr); }), -1) << point;
-    AppendSiteAccess("http://a/", "11:00am");
+    AppendSiteAccess("http://a/", "05/20/97", "11:00am");
     ASSERT_EQ(TotalSites(nullptr), 1u) << point;
     EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/20/97", "11:00am", "a", 6) + Total("05/01/97", "09:00am", "b", 1))
         << point;
@@ -200,7 +200,7 @@ TEST_F(SiteTotalsTest, AnAsideLogIsCountedFirstOrKeptWithTheLog) {
 
 TEST_F(SiteTotalsTest, TrackingOffAppendsNothingButTotalsStillRun) {
   ProgramSettings.SaveSigSites = 0;
-  AppendSiteAccess("http://a/", "10:00am");
+  AppendSiteAccess("http://a/", "05/20/97", "10:00am");
   EXPECT_FALSE(FileExists(SigSitesLogPath));
   WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
   ASSERT_EQ(TotalSites(nullptr), 1u);
@@ -209,19 +209,35 @@ TEST_F(SiteTotalsTest, TrackingOffAppendsNothingButTotalsStillRun) {
 
 TEST_F(SiteTotalsTest, AppendUsesTheSiteStyleAndAMissingDirectoryLosesTheAccess) {
   ProgramSettings.SigSiteStyle = 1;
-  AppendSiteAccess("http://Host/Docs/a.htm", "10:00am");
+  AppendSiteAccess("http://Host/Docs/a.htm", "05/20/97", "10:00am");
   EXPECT_EQ(ReadFile(SigSitesLogPath), Line("05/20/97", "10:00am", "host/docs"));
   std::string saved = SigSitesLogPath;
   std::strcpy(SigSitesLogPath, dir_.log("missing/sigsites.log").c_str());
-  AppendSiteAccess("http://x/", "10:00am");
+  AppendSiteAccess("http://x/", "05/20/97", "10:00am");
   std::strcpy(SigSitesLogPath, saved.c_str());
   EXPECT_TRUE(boxes_.texts().empty());
+}
+
+// A last line cut short by a kill stays apart from the next access.
+TEST_F(SiteTotalsTest, AnAccessAfterACutLineGetsALineOfItsOwn) {
+  const std::string whole = Line("05/19/97", "10:00am", "a");
+  struct Case {
+    std::string log, kept;
+  } cases[] = {{"", ""},
+               {whole, whole},
+               {whole.substr(0, 12), whole.substr(0, 12) + "\r\n"},
+               {whole.substr(0, whole.size() - 1), whole}};
+  for (const Case& c : cases) {
+    WriteFile(SigSitesLogPath, c.log);
+    AppendSiteAccess("http://b/", "05/20/97", "11:00am");
+    EXPECT_EQ(ReadFile(SigSitesLogPath), c.kept + Line("05/20/97", "11:00am", "b")) << c.log;
+  }
 }
 
 TEST_F(SiteTotalsTest, NoAccessIsLostWhileRunsOverlapWithAppends) {
   constexpr int kAppends = 400;
   std::thread appender([] {
-    for (int i = 0; i < kAppends; ++i) AppendSiteAccess("http://busy/", "10:00am");
+    for (int i = 0; i < kAppends; ++i) AppendSiteAccess("http://busy/", "05/20/97", "10:00am");
   });
   std::thread totaller1([] {
     for (int i = 0; i < 20; ++i) TotalSites(nullptr);

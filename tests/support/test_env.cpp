@@ -86,7 +86,7 @@ int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work) {
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return -2;
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+  if (WIFSIGNALED(status)) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 

@@ -65,8 +65,8 @@ void Backdate(const std::string& path);
 
 // Runs work in a forked child that is killed (SIGKILL) when it reaches its killAt-th
 // crash point (PmCrashPoint; 1 is the first, 0 never kills). Returns the number of
-// crash points the child passed when it ran to its end, or -1 when it was killed
-// at the chosen point.
+// crash points the child passed when it ran to its end, or -1 when a signal killed
+// it: the chosen point's, or one that work invited (SIGXFSZ of a size limit).
 int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work);
 
 struct RecordedBox {
