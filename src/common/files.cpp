@@ -112,7 +112,7 @@ size_t ReadLinePiece(FILE* file, char* buffer, size_t size) {
 
 FILE* OpenToAppendLine(const char* path) {
   FILE* file = std::fopen(path, "a+b");
-  if (!file) return nullptr;
+  if (!file) return std::fopen(path, "ab");  // write-only: the last line cannot be looked at
   const char* lineEnd = "";
   if (std::fseek(file, -1, SEEK_END) == 0) {
     int last = std::fgetc(file);

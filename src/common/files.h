@@ -27,5 +27,6 @@ size_t ReadLinePiece(FILE* file, char* buffer, size_t size);
 // Opens the text file path for appending ("a+b", created when missing) with its last
 // line ended: a last line left without its line end, by a write cut short, gets
 // one (CR LF, or LF after a lone CR) so that the next line is not joined to it.
-// 0 when the file cannot be opened or the line end cannot be written.
+// A file that may be written but not read is opened without that check. 0 when
+// the file cannot be opened or the line end cannot be written.
 FILE* OpenToAppendLine(const char* path);
