@@ -1,10 +1,15 @@
 // Message boxes: the results the hook gives, boxes asked for by other threads,
 // a killed thread whose box closes and whose unsent message is dropped, and a
 // WM_QUIT for the main loop that such a box does not hold up.
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <atomic>
 #include <functional>
 
 #include "pmdos.h"
+#include "pmwidget.h"
 #include "win_internal.h"
 #include "win_test_util.h"
 
@@ -35,12 +40,13 @@ std::atomic<bool> inside{false};
 std::atomic<ULONG> boxResult{0};
 std::atomic<bool> afterSend{false};
 std::atomic<int> handled{0};
+std::atomic<HWND> boxOwner{0};
 
 void BoxThread(ULONG) {
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   inside = true;
-  boxResult = WinMessageBox(HWND_DESKTOP, 0, "Stop searching?", "", 0, MB_YESNO | MB_ICONQUESTION);
+  boxResult = WinMessageBox(HWND_DESKTOP, boxOwner, "Stop searching?", "", 0, MB_YESNO | MB_ICONQUESTION);
   WinDestroyMsgQueue(hmq);
 }
 
@@ -100,6 +106,42 @@ TEST_F(BoxOfAThread, DoesNotHoldUpAQuitForTheMainLoop) {
   TID t = tid;
   DosWaitThread(&t, DCWW_WAIT);
   EXPECT_EQ(boxResult.load(), MBID_NO);
+}
+
+TEST_F(BoxOfAThread, OpensCentredOnItsOwnerAndFloatsWithIt) {
+  ULONG fcf = FCF_DLGBORDER;
+  HWND client = 0;
+  HWND owner = Track(WinCreateStdWindow(HWND_DESKTOP, WS_TOPMOST, &fcf, WC_STATIC, "", 0, 0, 0, &client));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  struct Row {
+    const char* what;
+    ULONG show;
+    bool onOwner;  // else on the screen: a hidden owner has no place to centre on
+  } rows[] = {{"shown owner", SWP_SHOW, true}, {"hidden owner", SWP_HIDE, false}, {"minimized owner", SWP_MINIMIZE, false}};
+  for (const Row& r : rows) {
+    WinSetWindowPos(owner, 0, 0, 0, 0, 0, SWP_RESTORE);
+    WinSetWindowPos(owner, 0, 40, 30, 200, 100, SWP_MOVE | SWP_SIZE | r.show);
+    boxOwner = client;
+    QRect box, ownerRect;
+    bool floating = false;
+    TID tid = StartBox([&](HWND) {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      box = w->frameGeometry();
+      ownerRect = PmWidgetFromHwnd(owner)->frameGeometry();
+      floating = w->windowFlags() & Qt::WindowStaysOnTopHint;
+      QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+      TID t = tid;
+      return DosWaitThread(&t, DCWW_NOWAIT) != ERROR_THREAD_NOT_TERMINATED;
+    })) << r.what;
+    ASSERT_FALSE(box.isEmpty()) << r.what;
+    const QPoint centre = r.onOwner ? ownerRect.center() : screen.center();
+    EXPECT_LE((box.center() - centre).manhattanLength(), 40) << r.what << ": box at " << box.x() << "," << box.y();
+    EXPECT_TRUE(floating) << r.what;
+  }
+  boxOwner = 0;
 }
 
 MRESULT EXPENTRY Counter(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {

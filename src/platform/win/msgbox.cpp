@@ -65,23 +65,22 @@ std::vector<ButtonSpec> BuildBox(QMessageBox& box, PCSZ text, PCSZ caption, ULON
   return specs;
 }
 
-// A box opens centred on its owner (on the desktop when the owner is hidden) and
-// floats with a floating owner, so that it never opens behind it.
-void PlaceBox(QMessageBox& box, HWND owner) {
+// The window a box is centred on: its owner's top-level window while that is on
+// the screen; none (the screen) while it is hidden or minimized, or the box would
+// open where the hidden window last was. A box of a floating window floats too, so
+// that it never opens behind it.
+QWidget* PrepareBoxParent(HWND owner, bool* floating) {
   PmWindow* top = PmTopLevelOf(PmWindowFromHwnd(owner));
-  if (top && (top->style & WS_TOPMOST)) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.adjustSize();
-  const QSize size = box.size();
-  const POINTL at = PmCentreOnOwner(owner, size.width(), size.height());
-  box.move(at.x, PmDesktopHeight() - at.y - size.height());
+  *floating = top && (top->style & WS_TOPMOST);
+  if (!top || !top->widget || !top->widget->isVisible() || top->minimized) return nullptr;
+  return top->widget;
 }
 
 ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
-  QWidget* parent = nullptr;
-  if (QWidget* w = PmWidgetFromHwnd(owner)) parent = w->window();
-  QMessageBox box(parent);
+  bool floating = false;
+  QMessageBox box(PrepareBoxParent(owner, &floating));
+  if (floating) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   auto specs = BuildBox(box, text, caption, style);
-  PlaceBox(box, owner);
   PmModalOfThread killable([&box] { box.reject(); });
   PmQtModalScope scope;
   int r = box.exec();
