@@ -32,6 +32,53 @@ std::vector<PaintContext>& paintStack() {
 
 const char* const hwndProperty = "pmhwnd";
 
+// Input events being delivered, the innermost last, each marked once a window has
+// seen it. Qt offers a key or a click that a widget ignores to the widget's parents
+// (a key as the same event, a click as a copy per parent), but a person's key press
+// or click reaches one window: the filter acts at the first window only, and its
+// procedures pass it on as the system does. An event object's address says nothing:
+// Qt builds every real key press at the same one.
+std::vector<bool>& inputDeliveries() {
+  static std::vector<bool> v;
+  return v;
+}
+
+bool IsFilteredInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True for the first window that sees the input event being delivered. Outside the
+// layer's application (a test's own) every sighting counts.
+bool TakeFirstSighting() {
+  auto& open = inputDeliveries();
+  if (open.empty()) return true;
+  if (open.back()) return false;
+  open.back() = true;
+  return true;
+}
+
+class PmApplication : public QApplication {
+ public:
+  PmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (!IsFilteredInput(e->type())) return QApplication::notify(receiver, e);
+    inputDeliveries().push_back(false);
+    struct Close {
+      ~Close() { inputDeliveries().pop_back(); }
+    } close;
+    return QApplication::notify(receiver, e);
+  }
+};
+
 USHORT KeyFlags(Qt::KeyboardModifiers mods) {
   USHORT fs = 0;
   if (mods & Qt::ShiftModifier) fs |= KC_SHIFT;
@@ -80,7 +127,11 @@ class InputFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(o);
     if (!widget) return false;
     HWND hwnd = PmHwndFromWidget(widget);
-    if (!hwnd) return false;
+    if (!hwnd || !IsFilteredInput(e->type())) {
+      if (hwnd && e->type() == QEvent::FocusIn) PmSetModelFocus(hwnd);
+      return false;
+    }
+    if (!TakeFirstSighting()) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -89,9 +140,6 @@ class InputFilter : public QObject {
         return Mouse(hwnd, widget, static_cast<QMouseEvent*>(e));
       case QEvent::KeyPress:
         return Key(hwnd, static_cast<QKeyEvent*>(e));
-      case QEvent::FocusIn:
-        PmSetModelFocus(hwnd);
-        return false;
       default:
         return false;
     }
@@ -132,10 +180,6 @@ class InputFilter : public QObject {
   }
 
   bool Key(HWND hwnd, QKeyEvent* e) {
-    // Qt offers a key the focus widget ignores to its parents: PM saw it once.
-    static const QEvent* lastKey = nullptr;
-    if (e == lastKey) return false;
-    lastKey = e;
     bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
     USHORT vk = VirtualKey(e->key(), keypad);
     USHORT fs = KeyFlags(e->modifiers());
@@ -177,6 +221,8 @@ InputFilter* filter() {
 }  // namespace
 
 int PmQtHandlerDepth() { return handlerDepth; }
+
+QApplication* PmCreateApplication(int& argc, char** argv) { return new PmApplication(argc, argv); }
 
 namespace {
 HWND modelFocus = 0;

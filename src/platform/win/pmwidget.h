@@ -7,6 +7,7 @@
 
 #include "window_internal.h"
 
+class QApplication;
 class QPainter;
 
 class PmWidget : public QWidget {
@@ -25,6 +26,9 @@ class PmWidget : public QWidget {
   HWND hwnd_;
 };
 
+// The process's application: it delivers every key press and click to the input
+// filter once, whichever widgets Qt offers it to.
+QApplication* PmCreateApplication(int& argc, char** argv);
 // Links a widget to its window: the input filter, the handle property.
 void PmAttachWidget(HWND hwnd, QWidget* widget);
 void PmDetachWidget(QWidget* widget);

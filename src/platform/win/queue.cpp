@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 
+#include "pmwidget.h"
 #include "queue_internal.h"
 #include "wait_internal.h"
 
@@ -116,7 +117,7 @@ void PmEnsureApplication() {
   if (!PmIsMainThread()) return;
   if (!QCoreApplication::instance()) {
     // Lives as long as the process: widgets of every later WinInitialize use it.
-    new QApplication(qtArgc, qtArgv);
+    PmCreateApplication(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
   }
   if (!invoker) invoker = new Invoker();
