@@ -42,12 +42,13 @@ function(lumivane_data_to_dist target file)
   add_dependencies(dist ${target})
 endfunction()
 
-# lumivane_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# lumivane_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
 # One GoogleTest executable; each test case becomes a CTest test, found when ctest
 # runs. Window tests run on Qt's offscreen platform; every test gets its own
-# temporary folder through the fixtures in tests/support.
+# temporary folder through the fixtures in tests/support. LABELS mark the tests for
+# `ctest -L` / `-LE` (x11: tests on a real X display of their own).
 function(lumivane_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lumivane_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Each test runs under `env` with its variables: test properties cannot carry a
@@ -60,10 +61,14 @@ function(lumivane_add_test)
     TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp:second_deadlock_stack=1)
   # The tests of threads, locks and queues carry the label "threads": the
   # ThreadSanitizer build builds and runs only them (target thread_tests).
-  set(properties TIMEOUT 300)
+  set(labels ${T_LABELS})
   if(T_NAME IN_LIST LUMIVANE_THREAD_TESTS)
-    list(APPEND properties LABELS threads)
+    list(APPEND labels threads)
     set_property(GLOBAL APPEND PROPERTY LUMIVANE_THREAD_TEST_TARGETS ${T_NAME})
+  endif()
+  set(properties TIMEOUT 300)
+  if(labels)
+    list(APPEND properties LABELS "${labels}")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

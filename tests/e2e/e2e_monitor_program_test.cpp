@@ -16,7 +16,6 @@
 #include "e2e_monitor_support.h"
 #include "local_http_server.h"
 #include "process_runner.h"
-#include "program_paths.h"
 #include "settings.h"
 
 namespace {
@@ -33,11 +32,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = temp.file("prog");
-    mkdir(dir.c_str(), 0700);
-    for (const char* name : {"lumivane", "lumivane.hlp", "tavrile.ico", "webicon.ico", "netscape.exe", "explore.exe"})
-      e2e::CopyFile(testenv::DistPath(name), dir + "/" + name);
-    char tooLong[kProgramPathSize + 8];
-    ASSERT_EQ(SetProgramPaths((dir + "/lumivane").c_str(), tooLong, sizeof tooLong), 1u);
+    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
     SetDefaultSettings(&ProgramSettings);
   }
   // The settings profile of the program directory, from the defaults.

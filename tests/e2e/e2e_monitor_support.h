@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "process_runner.h"
+#include "program_paths.h"
 #include "test_env.h"
 
 namespace e2e {
@@ -34,6 +36,16 @@ inline void CopyFile(const std::string& from, const std::string& to) {
   testenv::WriteFile(to, testenv::ReadFile(from));
   struct stat info {};
   if (stat(from.c_str(), &info) == 0) chmod(to.c_str(), info.st_mode & 07777);
+}
+
+// A program directory at dir laid out as the install does, from the build's, with
+// the program's paths pointed into it; false when they could not be.
+inline bool MakeProgramDirectory(const std::string& dir) {
+  mkdir(dir.c_str(), 0700);
+  for (const char* name : {"lumivane", "lumivane.hlp", "tavrile.ico", "webicon.ico", "netscape.exe", "explore.exe"})
+    CopyFile(testenv::DistPath(name), dir + "/" + name);
+  char tooLong[kProgramPathSize + 8];
+  return SetProgramPaths((dir + "/lumivane").c_str(), tooLong, sizeof tooLong) == 1u;
 }
 
 // A page titled title, as the local HTTP server answers it.
