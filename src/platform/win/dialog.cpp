@@ -187,7 +187,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     PmModalOfThread killable([hwndDlg] { WinDismissDlg(hwndDlg, DID_CANCEL); });
     PmQueue* q = PmCurrentQueue();
     for (;;) {
-      PmCloseOtherThreadsModalsForQuit(q);
+      PmCloseModalsForQuit(q);
       d = PmWindowFromHwnd(hwndDlg);
       if (!d || d->dismissed) break;
       QMSG m{};

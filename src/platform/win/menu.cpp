@@ -464,6 +464,7 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULON
     if (fs & PU_HCONSTRAIN) at.setX(std::clamp<int>(at.x(), 0, std::max<int>(0, PmDesktopWidth() - size.width())));
     if (fs & PU_VCONSTRAIN) at.setY(std::clamp<int>(at.y(), 0, std::max<int>(0, PmDesktopHeight() - size.height())));
     {
+      PmModalOfThread killable([qm] { qm->close(); });
       PmQtModalScope scope;
       qm->exec(at);
     }

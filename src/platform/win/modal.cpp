@@ -1,6 +1,6 @@
 // Modal loops run by Qt (message boxes, popup menus, file dialogs): the layer's
-// posted messages are dispatched while they run, and the ones shown for a thread
-// close when that thread is killed.
+// posted messages are dispatched while they run, the ones shown for a thread
+// close when that thread is killed, and a WM_QUIT for the main loop closes them.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -34,7 +34,7 @@ void PmDispatchPostedInQtModal() {
   if (qtModalDepth == 0) return;
   PmQueue* q = PmCurrentQueue();
   if (!q) return;
-  PmCloseOtherThreadsModalsForQuit(q);
+  PmCloseModalsForQuit(q);
   for (;;) {
     QMSG m{};
     {
@@ -69,18 +69,22 @@ void PmCloseModalsOfThread(std::thread::id thread) {
   for (auto& close : list) close();
 }
 
-bool PmCloseOtherThreadsModalsForQuit(PmQueue* mainQueue) {
+bool PmCloseModalsForQuit(PmQueue* mainQueue) {
   if (!mainQueue || !mainQueue->isMain) return false;
+  bool quit = false, systemQuit = false;
   {
     std::lock_guard<std::mutex> lock(mainQueue->m);
-    if (std::none_of(mainQueue->posted.begin(), mainQueue->posted.end(),
-                     [](const QMSG& x) { return x.msg == WM_QUIT; }))
-      return false;
+    for (const QMSG& x : mainQueue->posted) {
+      if (x.msg != WM_QUIT) continue;
+      quit = true;
+      systemQuit = systemQuit || x.hwnd == NULLHANDLE;
+    }
   }
+  if (!quit) return false;
   std::vector<std::function<void()>> list;
   const std::thread::id self = std::this_thread::get_id();
   for (auto& [thread, modal] : modals())
-    if (thread != self) list.push_back(modal.close);
+    if (thread != self || systemQuit) list.push_back(modal.close);
   for (auto& close : list) close();
   return !list.empty();
 }

@@ -81,6 +81,9 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
   QMessageBox box(PrepareBoxParent(owner, &floating));
   if (floating) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   auto specs = BuildBox(box, text, caption, style);
+  // A box shown before any window (a message of start-up) is reachable by other
+  // processes too: the process takes its place among them now.
+  PmProcessTag();
   PmModalOfThread killable([&box] { box.reject(); });
   PmQtModalScope scope;
   int r = box.exec();

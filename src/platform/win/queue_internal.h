@@ -60,8 +60,10 @@ void PmDispatchPostedInQtModal();
 // A WM_QUIT waiting in the main queue belongs to the main loop. Boxes and dialogs
 // that run on the main thread for other threads must not hold it up (each thread
 // has its own queue there), so they close with their escape answer, as when their
-// thread is killed. Main thread; true when one was closed.
-bool PmCloseOtherThreadsModalsForQuit(PmQueue* mainQueue);
+// thread is killed. A WM_QUIT for no window is the system's request to end the
+// program: the main thread's own boxes, dialogs and popup menus close too. Main
+// thread; true when one was closed.
+bool PmCloseModalsForQuit(PmQueue* mainQueue);
 // Thread ends: the queue of an ended thread goes; its windows are destroyed.
 void PmWatchThreadEnds();
 void PmForgetQueueOfThread(std::thread::id thread);
