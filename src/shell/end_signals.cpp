@@ -1,23 +1,29 @@
-// SIGTERM and SIGINT are the system's request to end the program. The handler only
-// writes the signal's number to a pipe (all a handler may safely do); a watcher
-// thread reads it and posts a WM_QUIT without a window to the main queue, which the
-// message loop turns into the orderly close. A request that comes before the queue
-// is known waits for it, so that a run ended during start-up still closes orderly.
+// SIGTERM, SIGINT and SIGHUP (the terminal that ran the program closed) are the
+// system's request to end the program. The handler only writes the signal's number
+// to a pipe (all a handler may safely do); a watcher thread reads it and posts a
+// WM_QUIT without a window to the main queue, which closes any box, dialog or popup
+// menu open there and which the message loop turns into the orderly close. A
+// request that comes before the queue is known waits for it, so that a run ended
+// during start-up still closes orderly.
+#include "end_signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
-#include "main_window.h"
+#include "pmwin.h"
 
 namespace {
 
 int wakePipe[2] = {-1, -1};
 std::thread watcher;
-struct sigaction previousTerm, previousInt;
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previous[std::size(kEndSignals)];
 std::mutex queueMutex;
 HMQ mainQueue;
 int pendingRequests;
@@ -51,8 +57,7 @@ void InstallEndSignals() {
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, &previousTerm);
-  sigaction(SIGINT, &action, &previousInt);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &previous[i]);
 }
 
 void DirectEndSignalsTo(HMQ hmq) {
@@ -63,8 +68,7 @@ void DirectEndSignalsTo(HMQ hmq) {
 
 void RemoveEndSignals() {
   if (!watcher.joinable()) return;
-  sigaction(SIGTERM, &previousTerm, nullptr);
-  sigaction(SIGINT, &previousInt, nullptr);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous[i], nullptr);
   const unsigned char stop = 0;
   [[maybe_unused]] ssize_t written = write(wakePipe[1], &stop, 1);
   watcher.join();

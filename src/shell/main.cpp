@@ -3,6 +3,7 @@
 
 #include "browser_find.h"
 #include "command_line.h"
+#include "end_signals.h"
 #include "help.h"
 #include "main_window.h"
 #include "program_paths.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   InstallEndSignals();
   if (!StartProgram(executable, argc, argv)) {
     RemoveEndSignals();
-    return ExitCode;
+    return ExitStatusOf(ExitCode);
   }
 
   BrowserFrame = FindBrowser(0, "");
@@ -29,15 +30,16 @@ int main(int argc, char** argv) {
   const HWND frame = CreateMainWindow(MainAnchorBlock);
   BrowserFrame = FindBrowser(0, "");
   if (frame) {
-    DirectEndSignalsTo(HMQ(WinQueryWindowULong(MainClientWindow, QWL_HMQ)));
     RunMessageLoop(MainAnchorBlock, MainClientWindow);
     DestroyHelp(frame);
     WinDestroyWindow(frame);
+  } else {
+    ReportNoMainWindow();
   }
   // Page information requests stopped by the closing windows end before the
   // process takes down its state.
   EndRequestThreads(kRequestThreadsEndMs);
   RemoveEndSignals();
   EndProgram();
-  return ExitCode;
+  return ExitStatusOf(ExitCode);
 }

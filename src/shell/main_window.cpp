@@ -61,7 +61,14 @@ void CloseFrameClient(HWND frame) {
   if (frame) WinSendMsg(WinWindowFromID(frame, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
 }
 
+// Set once the orderly close of this main window has run: a second close request
+// (a second signal, Alt+F4 and a library's close request) finds the slots already
+// cleared and would store them as closed.
+bool closedOrderly;
+
 void CloseOrderly(HWND hwnd) {
+  if (closedOrderly) return;
+  closedOrderly = true;
   HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
   EndThread(BrowserStartThreadId);
   EndThread(DeferredLoadThreadId);
@@ -98,6 +105,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE: {
       const HWND frame = FrameOf(hwnd);
       MainClientWindow = hwnd;
+      closedOrderly = false;
       CreateHelp(frame);
       LoadWindowState();
       ApplyDisplayStyle(hwnd, DisplayStyle);

@@ -38,16 +38,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND CreateMainWindow(HAB hab);
 
 // The message loop: ends on a WM_QUIT addressed to the main client window. A
-// WM_QUIT addressed to no window (the system's request to end; SIGTERM and SIGINT
-// arrive as one) runs the orderly close first.
+// WM_QUIT addressed to no window (the system's request to end; SIGTERM, SIGINT
+// and SIGHUP arrive as one) runs the orderly close first.
 void RunMessageLoop(HAB hab, HWND client);
-
-// SIGTERM and SIGINT become a WM_QUIT without a window in the main queue, once
-// DirectEndSignalsTo has named it (a request before that waits for it);
-// RemoveEndSignals restores the default handling.
-void InstallEndSignals();
-void DirectEndSignalsTo(HMQ hmq);
-void RemoveEndSignals();
 
 // Brings an open window forward: on top, restored, with the focus.
 void BringWindowForward(HWND hwnd);

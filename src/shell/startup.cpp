@@ -10,6 +10,7 @@
 #include "cache_cleanup.h"
 #include "command_line.h"
 #include "current_page.h"
+#include "end_signals.h"
 #include "message.h"
 #include "pmdos.h"
 #include "pmwin.h"
@@ -68,6 +69,13 @@ void ReportUnreadProfileLines() {
   }
 }
 
+// A run that stops during start-up gives its queue back.
+void StopStartUp() {
+  DirectEndSignalsTo(NULLHANDLE);
+  WinDestroyMsgQueue(mainQueue);
+  WinTerminate(MainAnchorBlock);
+}
+
 }  // namespace
 
 void CreateProgramDirectories() {
@@ -88,6 +96,9 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
   RememberStartDirectory();
   MainAnchorBlock = WinInitialize(0);
   mainQueue = WinCreateMsgQueue(MainAnchorBlock, 0);
+  // From here on a request to end closes the boxes of start-up and then the
+  // program, the orderly way.
+  DirectEndSignalsTo(mainQueue);
 
   char tooLong[1024];
   if (!SetProgramPaths(executablePath, tooLong, sizeof tooLong)) {
@@ -100,8 +111,7 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
     std::fprintf(stderr, "lumivane: %s\n", text);
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "", 0, MB_OK | MB_ERROR);
     ExitCode = kExitPathTooLong;
-    WinDestroyMsgQueue(mainQueue);
-    WinTerminate(MainAnchorBlock);
+    StopStartUp();
     return 0;
   }
   ReadCommandLine(argc, argv);
@@ -113,8 +123,7 @@ ULONG StartProgram(const char* executablePath, int argc, char** argv) {
       if (claim == InstanceClaim::kNoAnswer)
         std::fprintf(stderr, "lumivane: Lumivane runs from %s already and does not answer\n", ProgramDir);
       ExitCode = claim == InstanceClaim::kBroughtForward ? 0 : kExitNoAnswer;
-      WinDestroyMsgQueue(mainQueue);
-      WinTerminate(MainAnchorBlock);
+      StopStartUp();
       return 0;
     }
   }
@@ -141,6 +150,16 @@ void EndProgram() {
   DeleteTempFiles(ProgramDir);
   DeleteTempFiles(LogDir);
   DeleteTempFiles(BooksDir);
+  DirectEndSignalsTo(NULLHANDLE);
   WinDestroyMsgQueue(mainQueue);
   WinTerminate(MainAnchorBlock);
 }
+
+void ReportNoMainWindow() {
+  const char text[] = "Lumivane could not create its main window and cannot run.";
+  std::fprintf(stderr, "lumivane: %s\n", text);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "", 0, MB_OK | MB_ERROR);
+  ExitCode = kExitNoMainWindow;
+}
+
+int ExitStatusOf(LONG exitCode) { return exitCode >= 0 && exitCode <= 255 ? static_cast<int>(exitCode) : 255; }

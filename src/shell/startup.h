@@ -5,6 +5,8 @@
 
 // Exit code of a run that stops at once because a program path does not fit.
 constexpr LONG kExitPathTooLong = 1;
+// Exit code of a run whose main window could not be created.
+constexpr LONG kExitNoMainWindow = 2;
 
 // Start-up from the executable at executablePath: anchor block and message queue,
 // program paths, the command line, the claim of the program directory,
@@ -28,3 +30,13 @@ void DeleteStaleCopies();
 // The end of a run: temporary files of the program, log and books directories are
 // deleted, the message queue destroyed and the anchor block released.
 void EndProgram();
+
+// A main window that could not be created: said on stderr and in a message box,
+// and the run ends with kExitNoMainWindow in ExitCode.
+void ReportNoMainWindow();
+
+// The status the process ends with for an exit code. The system hands the caller
+// only the low 8 bits, so a code outside 0 to 255 (a companion library may hand
+// over any) would read as another one, 256 even as success: such a code ends with
+// 255.
+int ExitStatusOf(LONG exitCode);

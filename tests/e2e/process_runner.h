@@ -101,6 +101,21 @@ class Background {
   Background& operator=(const Background&) = delete;
   pid_t pid() const { return pid_; }
 
+  // Waits at most seconds for the program to end and reaps it: its exit status,
+  // -1 when it ended by a signal, -2 when it has not ended (it is then ended
+  // with the test).
+  int WaitForExit(int seconds) {
+    for (int tries = 0; pid_ > 0 && tries < seconds * 50; ++tries) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(20000);
+    }
+    return -2;
+  }
+
  private:
   pid_t pid_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "end_signals.h"
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
@@ -206,6 +207,49 @@ TEST_F(MainWindowTest, CloseWritesWhetherThePageInformationWindowWasOpen) {
   EXPECT_EQ(pageInfoCloses, 1);
   WinDestroyWindow(PageInfoWindow);
   PageInfoWindow = 0;
+}
+
+// Two close requests in a row close once: a second orderly close would find the
+// page information slot cleared by the first and store the window as closed.
+TEST_F(MainWindowTest, TwoCloseRequestsInARowCloseOnce) {
+  struct Request {
+    bool toQueue;  // a WM_QUIT without a window, as the end signals post it
+    ULONG msg;
+    LONG mp1;
+  };
+  struct Row {
+    const char* name;
+    Request first, second;
+    LONG exitCode;
+  } rows[] = {
+      {"two requests of the system", {true, WM_QUIT, 0}, {true, WM_QUIT, 0}, 0},
+      {"WM_CLOSE twice", {false, WM_CLOSE, 0}, {false, WM_CLOSE, 0}, 0},
+      {"Alt+F4 and a library's request", {false, WM_COMMAND, CMD_EXIT}, {false, UM_CLOSEWITHCODE, 7}, 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExitCode = 0;
+    StartMainWindow();
+    WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_PAGEINFO), MPVOID);
+    ASSERT_NE(PageInfoWindow, 0u);
+    for (const Request& r : {row.first, row.second}) {
+      if (r.toQueue)
+        WinPostQueueMsg(hmq, r.msg, MPFROMLONG(r.mp1), MPVOID);
+      else
+        WinPostMsg(client, r.msg, MPFROMLONG(r.mp1), MPVOID);
+    }
+    RunUntilQuit();
+    EXPECT_EQ(QueryStringKey("ShowWebPageInfo"), "1");
+    EXPECT_EQ(PageInfoWindow, 0u);
+    EXPECT_EQ(ExitCode, row.exitCode);
+    CloseMainWindow();
+    // The next start opens the window again; its close ends this row.
+    StartMainWindow();
+    EXPECT_NE(PageInfoWindow, 0u);
+    WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+    RunUntilQuit();
+    CloseMainWindow();
+  }
 }
 
 TEST_F(MainWindowTest, AQuitWithoutWindowRunsTheOrderlyClose) {

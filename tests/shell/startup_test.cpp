@@ -162,6 +162,27 @@ TEST(StartProgram, APathTooLongStopsBeforeTouchingAnyFile) {
   EXPECT_FALSE(FileExists(dir));
 }
 
+// Only the low 8 bits of an exit code reach the caller: a code that does not fit
+// ends nonzero, never as another code or as success.
+TEST(ExitStatusOf, CodesOutsideTheStatusRangeEndNonzero) {
+  struct Row {
+    LONG code;
+    int status;
+  } rows[] = {{0, 0}, {5, 5}, {255, 255}, {256, 255}, {512, 255}, {70000, 255}, {-1, 255}, {-256, 255}};
+  for (const Row& row : rows) EXPECT_EQ(ExitStatusOf(row.code), row.status) << row.code;
+}
+
+TEST(ReportNoMainWindow, SaysSoAndEndsNonzero) {
+  testenv::MessageBoxRecorder boxes;
+  ExitCode = 0;
+  ReportNoMainWindow();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Lumivane could not create its main window and cannot run.");
+  EXPECT_EQ(boxes.boxes()[0].style, MB_OK | MB_ERROR);
+  EXPECT_EQ(ExitCode, kExitNoMainWindow);
+  EXPECT_NE(ExitStatusOf(ExitCode), 0);
+}
+
 // The whole program: it starts, shows its toolbar, and ends the orderly way when
 // the system asks it to (SIGTERM), saving its state and deleting temporary files.
 TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
