@@ -14,7 +14,9 @@
 
 #include "e2e_monitor_support.h"
 #include "local_http_server.h"
+#include "pmprf.h"
 #include "process_runner.h"
+#include "program_paths.h"
 #include "settings.h"
 #include "x_desktop.h"
 
@@ -135,6 +137,27 @@ TEST_F(XToolbarTest, ProductInformationOpensCentredOnTheToolbar) {
   ASSERT_TRUE(desk.Activate(dialog));
   ASSERT_TRUE(desk.Key({"Escape"}));
   EXPECT_TRUE(e2e::WaitFor([&] { return desk.Windows("^Product Information").empty(); }));
+}
+
+TEST_F(XToolbarTest, APositionStoredAt100PercentKeepsTheToolbarOnTheScreenAt200Percent) {
+  // Near the right and upper edges of the 1280 x 800 screen, as a run at 100 %
+  // stored it; at 200 % the screen is 640 x 400 of the program's pixels.
+  HINI ini = PrfOpenProfile(0, ProfilePath);
+  ASSERT_NE(ini, 0u);
+  unsigned char x[2] = {0x58, 0x02}, y[2] = {0x7C, 0x01};  // 600, 380
+  ASSERT_TRUE(PrfWriteProfileData(ini, "Lumivane", "XPOS", x, sizeof x));
+  ASSERT_TRUE(PrfWriteProfileData(ini, "Lumivane", "YPOS", y, sizeof y));
+  PrfCloseProfile(ini);
+  setenv("QT_SCALE_FACTOR", "2", 1);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  unsetenv("QT_SCALE_FACTOR");
+  const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
+  ASSERT_NE(toolbar, 0u);
+  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).viewable; }));
+  const XGeometry g = desk.Geometry(toolbar);
+  EXPECT_TRUE(OnScreen(g)) << g.x << "," << g.y << " " << g.width << "x" << g.height;
+  EXPECT_GT(g.width, 500) << "drawn at 200 %";
+  Picture("toolbar_at_200_percent.png");
 }
 
 TEST_F(XToolbarTest, HideToolbarMinimizesItAndASecondStartBringsItBackAndEnds) {
