@@ -2,6 +2,8 @@
 // browser program when it is asked for and not running.
 #pragma once
 
+#include <string>
+
 #include "pmtypes.h"
 #include "thread_slot.h"
 
@@ -27,6 +29,5 @@ TID StartBrowserThread(const char* url);
 // program while AutoLoad is set, else an independent one. 1 on success.
 ULONG StartBrowserSession(const char* program, const char* parameters);
 
-constexpr size_t kQuotedTextSize = 801;
-// Puts a double quote before and after text (kQuotedTextSize bytes), in place.
-void QuoteText(char* text);
+// Puts a double quote before and after text, in place.
+void QuoteText(std::string& text);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "browser_find.h"
 #include "browser_profile.h"
@@ -24,50 +25,48 @@ constexpr size_t kFailedModuleSize = 100;
 // The start request of the browser-start thread: the URL to open in its text.
 ThreadParams startRequest;
 
-// A double quote inside the URL would end the quoted parameter early and let the
-// rest of the URL become further arguments of the browser; as %22 it stays part
-// of the one address, with the same meaning.
-void EscapeQuotes(char* url, size_t size) {
-  char escaped[kQuotedTextSize];
-  size_t out = 0;
-  for (const char* p = url; *p && out + 1 < sizeof escaped; ++p) {
-    if (*p == '"') {
-      if (out + 4 > sizeof escaped) break;
-      std::memcpy(escaped + out, "%22", 3);
-      out += 3;
-    } else {
-      escaped[out++] = *p;
+// The URL as one argument of the browser's command line, written so that the
+// start splits it back exactly (blanks separate, double quotes group, a backslash
+// makes a double quote a character): a double quote gets a backslash before it,
+// the backslashes right before a double quote or before the closing quote are
+// doubled, and a URL with a blank is wrapped in double quotes. A double quote
+// left bare would be dropped or end the quoted stretch early, and the rest of the
+// URL would reach the browser changed or as further arguments.
+std::string UrlArgument(const char* url) {
+  std::string argument;
+  size_t backslashes = 0;
+  for (const char* p = url; *p; ++p) {
+    if (*p == '\\') {
+      ++backslashes;
+      continue;
     }
+    argument.append(*p == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    argument.push_back(*p);
+    backslashes = 0;
   }
-  escaped[out] = '\0';
-  CopyText(url, size, escaped);
+  const bool quoted = std::strpbrk(url, " \t") != nullptr;
+  argument.append(quoted ? 2 * backslashes : backslashes, '\\');
+  if (quoted) QuoteText(argument);
+  return argument;
 }
 
 void BrowserStartThread(ULONG) {
   ThreadSlotRelease release(BrowserStartThreadId);
   ThreadQueue queue;
 
-  char url[kQuotedTextSize];
+  char url[sizeof startRequest.text];
   {
     std::lock_guard<std::mutex> lock(BrowserStartThreadId.Lock());
     CopyText(url, sizeof url, startRequest.text);
   }
 
   char settingsExe[sizeof(BrowserProfile::ExploreExe)] = "";
-  char parameters[sizeof(BrowserProfile::ExploreParms) + kQuotedTextSize + 1] = "";
+  std::string parameters;
   if (KnownBrowser()) {
     CopyText(settingsExe, sizeof settingsExe, ActiveProfile().ExploreExe);
-    CopyText(parameters, sizeof parameters, ActiveProfile().ExploreParms);
+    parameters = ActiveProfile().ExploreParms;
   }
-
-  if (std::strchr(url, ' ')) {
-    EscapeQuotes(url, sizeof url - 2);
-    QuoteText(url);
-  }
-  if (url[0]) {
-    size_t length = std::strlen(parameters);
-    std::snprintf(parameters + length, sizeof parameters - length, " %s", url);
-  }
+  if (url[0]) parameters += " " + UrlArgument(url);
 
   char current[kCurrentDirSize] = "";
   if (!getcwd(current, sizeof current)) current[0] = '\0';
@@ -78,7 +77,7 @@ void BrowserStartThread(ULONG) {
     return;
   }
 
-  if (!StartBrowserSession(program, parameters)) return;
+  if (!StartBrowserSession(program, parameters.c_str())) return;
   for (ULONG tries = 0; tries < kStartTries; ++tries) {
     HWND frame = FindBrowser(0, "");
     BrowserFrame.store(frame);
@@ -100,8 +99,7 @@ TID StartBrowserThread(const char* url) {
 ULONG StartBrowserSession(const char* program, const char* parameters) {
   char programName[CCHMAXPATH];
   CopyText(programName, sizeof programName, program);
-  char inputs[sizeof(BrowserProfile::ExploreParms) + kQuotedTextSize + 1];
-  CopyText(inputs, sizeof inputs, parameters);
+  std::string inputs(parameters);
   char failedModule[kFailedModuleSize] = "";
 
   STARTDATA data;
@@ -112,7 +110,7 @@ ULONG StartBrowserSession(const char* program, const char* parameters) {
   data.FgBg = SSF_FGBG_FORE;
   data.TraceOpt = SSF_TRACEOPT_NONE;
   data.PgmName = programName;
-  data.PgmInputs = reinterpret_cast<PBYTE>(inputs);
+  data.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
   data.InheritOpt = SSF_INHERTOPT_SHELL;
   data.SessionType = SSF_TYPE_DEFAULT;
   data.PgmControl = SSF_CONTROL_VISIBLE;
@@ -127,8 +125,4 @@ ULONG StartBrowserSession(const char* program, const char* parameters) {
   return DosStartSession(&data, &session, &pid) == NO_ERROR ? 1 : 0;
 }
 
-void QuoteText(char* text) {
-  char quoted[kQuotedTextSize];
-  std::snprintf(quoted, sizeof quoted, "\"%s\"", text);
-  CopyText(text, kQuotedTextSize, quoted);
-}
+void QuoteText(std::string& text) { text = '"' + text + '"'; }

@@ -85,12 +85,28 @@ TEST_F(BrowserFindTest, StartedBrowserIsFoundAndKeptInBrowserFrame) {
   EXPECT_EQ(BrowserFrame.load(), frame);
 }
 
-TEST_F(BrowserFindTest, QuotesInsideAUrlDoNotSplitIt) {
+// Every address reaches the browser as one argument with its bytes unchanged,
+// however it mixes double quotes, blanks and backslashes.
+TEST_F(BrowserFindTest, AddressesReachTheBrowserExactly) {
   std::string program = MakeRecordingProgram("browser.sh", argsFile);
   std::strcpy(ProgramSettings.Navigator.ExploreExe, program.c_str());
-  StartBrowserThread("http://x/?q=\"a b\" -remote \"c");
-  EXPECT_EQ(StartedWith(), "http://x/?q=%22a b%22 -remote %22c\n---\n");
-  EXPECT_TRUE(WaitThreadEnd([] { return BrowserStartThreadId.Query(); }));
+  std::strcpy(ProgramSettings.Navigator.ExploreParms, "-q");
+  const char* urls[] = {
+      "http://x/?q=\"a\"",                  // quotes without a blank
+      "http://x/?q=\"a b\" -remote \"c",    // quotes and blanks
+      "\"",                                 // a quote alone
+      "http://x/a\tb",                       // a tab
+      "file:///C:\\dir\\page.htm",           // backslashes before no quote
+      "http://x/a b\\",                      // a backslash before the closing quote
+      "http://x/?q=\\\"x\\\\\" y\\\\",         // backslashes before quotes, with and without a blank
+  };
+  for (const char* url : urls) {
+    SCOPED_TRACE(url);
+    testenv::WriteFile(argsFile, "");
+    ASSERT_NE(StartBrowserThread(url), 0u);
+    EXPECT_EQ(StartedWith(), std::string("-q\n") + url + "\n---\n");
+    ASSERT_TRUE(WaitThreadEnd([] { return BrowserStartThreadId.Query(); }));
+  }
 }
 
 TEST_F(BrowserFindTest, MissingProgramIsNamedAsTheSettingsHaveIt) {
@@ -121,9 +137,9 @@ TEST_F(BrowserFindTest, AutoStartOnlyWithAutoLoad) {
 }
 
 TEST(QuoteTextTest, WrapsInDoubleQuotes) {
-  char text[kQuotedTextSize] = "a b";
+  std::string text = "a b";
   QuoteText(text);
-  EXPECT_STREQ(text, "\"a b\"");
+  EXPECT_EQ(text, "\"a b\"");
 }
 
 }  // namespace

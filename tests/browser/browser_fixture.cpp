@@ -157,7 +157,7 @@ HWND BrowserTest::MakeToolbar(LONG cx, LONG cy) {
 
 std::string BrowserTest::MakeRecordingProgram(const std::string& name, const std::string& argsFile) {
   std::string path = temp.file(name);
-  testenv::WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '" + argsFile + "'\necho --- >> '" + argsFile + "'\n");
+  testenv::WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + argsFile + "'\necho --- >> '" + argsFile + "'\n");
   chmod(path.c_str(), 0700);
   return path;
 }

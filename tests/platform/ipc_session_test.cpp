@@ -33,6 +33,11 @@ TEST(CommandLine, SplitsAtBlanksAndGroupsInDoubleQuotes) {
       {"\"\" x", {"", "x"}},
       {"\"unclosed quote stays one", {"unclosed quote stays one"}},
       {"http://host/?q=1&r=2;ls|cat", {"http://host/?q=1&r=2;ls|cat"}},
+      // Backslashes count only before a double quote.
+      {"C:\\dir\\ x\\y", {"C:\\dir\\", "x\\y"}},
+      {"a\\\"b", {"a\"b"}},
+      {"\"a \\\"b\\\\\" c", {"a \"b\\", "c"}},
+      {"a\\\\\\\"b \"c d\\\\\"", {"a\\\"b", "c d\\"}},
   };
   for (const auto& c : cases) EXPECT_EQ(pmipc::SplitCommandLine(c.text), c.args) << "text: " << c.text;
   EXPECT_TRUE(pmipc::SplitCommandLine(nullptr).empty());
