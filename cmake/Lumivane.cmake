@@ -75,3 +75,11 @@ function(lumivane_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
 endfunction()
+
+# Runs a test executable of lumivane_add_test once more, whole, at a scale factor of
+# 2 (the CTest test NAME_scale2): what it checks in pels holds at twice the screen's
+# pixels.
+function(lumivane_add_scale2_test target)
+  add_test(NAME ${target}_scale2 COMMAND ${target})
+  set_tests_properties(${target}_scale2 PROPERTIES ENVIRONMENT QT_SCALE_FACTOR=2 TIMEOUT 300)
+endfunction()

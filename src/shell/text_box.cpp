@@ -2,6 +2,7 @@
 // bitmap and copies it to the screen in one operation, so it does not flicker while
 // the text changes at every mouse move. In the vertical toolbar the text is rotated
 // to read from bottom to top.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,8 @@
 
 namespace {
 
-constexpr LONG kStripFont = 12;  // local id of the strip's font
+constexpr LONG kStripFont = 12;         // local id of the strip's font
+constexpr double kStripFontPoints = 8;  // the size of "8.Helv", the strip's font in the dialog
 
 struct TextBoxState {
   HPS windowPS;
@@ -101,26 +103,61 @@ void SetModelRotation(HPS hps, const RECTL& rect, LONG degrees) {
   GpiSetModelTransformMatrix(hps, 9, &matrix, TRANSFORM_REPLACE);
 }
 
+// The text's box at a square character box of `height` pels: its ascender, its
+// descender (negative) and its length.
+struct TextExtent {
+  LONG above, below, length;
+};
+
+TextExtent SetStripCharBox(HPS hps, double height, PCSZ text, LONG count) {
+  const FIXED fixedHeight = FIXED(height * 65536.0);
+  SIZEF box{fixedHeight, fixedHeight};
+  GpiSetCharBox(hps, &box);
+  POINTL points[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(hps, count, const_cast<PCH>(text), TXTBOX_COUNT, points);
+  return TextExtent{points[TXTBOX_TOPLEFT].y, points[TXTBOX_BOTTOMLEFT].y, points[TXTBOX_CONCAT].x};
+}
+
+// The text is drawn whole: its letters as large as the strip's font in the toolbar
+// dialog ("8.Helv", 8 points) and at most 0.9 of the strip's thickness, smaller where
+// the font's ascender and descender would not fit across the strip or the text would
+// not fit along it; across the strip the text's box is centred, along it the text
+// starts 0.15 of the thickness from the start.
 void DrawStrip(const TextBoxState* state, const RECTL& rect) {
   const HPS hps = state->memoryPS;
   WinFillRect(hps, &rect, state->backgroundColour);
   GpiSetColor(hps, state->textColour);
   if (!state->text) return;
   GpiSetCharSet(hps, kStripFont);
-  const LONG across = state->vertical ? rect.xRight - rect.xLeft : rect.yTop - rect.yBottom;
-  const FIXED height = FIXED(0.9 * across * 65536.0);
-  SIZEF box{FIXED(height * 1.0), height};
-  GpiSetCharBox(hps, &box);
+  const LONG count = LONG(std::strlen(state->text));
+  const LONG width = rect.xRight - rect.xLeft, height = rect.yTop - rect.yBottom;
+  const LONG across = state->vertical ? width : height;
+  const LONG along = state->vertical ? height : width;
+  const LONG margin = LONG(0.15 * across);
+  LONG fontResolution = 96;
+  DevQueryCaps(state->memoryDC, CAPS_VERTICAL_FONT_RES, 1, &fontResolution);
+  const LONG room = std::max<LONG>(1, along - 2 * margin);
+  double charHeight = std::min(0.9 * across, kStripFontPoints * fontResolution / 72.0);
+  TextExtent extent = SetStripCharBox(hps, charHeight, state->text, count);
+  for (int step = 0; step < 10; ++step) {
+    const LONG tall = std::max<LONG>(1, extent.above - extent.below);
+    if (tall <= across && extent.length <= room) break;
+    // The box comes in whole pels, rounded up: shrink by a little at least.
+    const double shrink = std::min(double(across) / tall, double(room) / std::max<LONG>(1, extent.length));
+    charHeight *= std::min(shrink, 0.98);
+    extent = SetStripCharBox(hps, charHeight, state->text, count);
+  }
+  // The baseline's distance from the strip's lower edge (horizontal) or right edge
+  // (vertical, where the tops of the letters point left).
+  const LONG baseline = (across - (extent.above - extent.below)) / 2 - extent.below;
   POINTL start;
   if (state->vertical) {
     SetModelRotation(hps, rect, 90);
-    const LONG width = rect.xRight;
-    start = POINTL{LONG(0.15 * width + rect.xLeft), LONG(0.15 * width - width)};
+    start = POINTL{margin + rect.yBottom, baseline - across - rect.xLeft};
   } else {
-    const LONG height = rect.yTop;
-    start = POINTL{LONG(0.15 * height), LONG(0.15 * height)};
+    start = POINTL{margin + rect.xLeft, baseline + rect.yBottom};
   }
-  GpiCharStringAt(hps, &start, LONG(std::strlen(state->text)), state->text);
+  GpiCharStringAt(hps, &start, count, state->text);
   if (state->vertical) SetModelRotation(hps, rect, 0);
 }
 

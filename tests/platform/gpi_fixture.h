@@ -25,12 +25,7 @@ struct MemoryPS {
   LONG height = 0;
 
   MemoryPS(LONG cx, LONG cy, bool rgb = true, bool erase = true) : width(cx), height(cy) {
-    hab = WinInitialize(0);
-    PSZ data[2] = {nullptr, const_cast<PSZ>("DISPLAY")};
-    hdc = DevOpenDC(hab, OD_MEMORY, "*", 2, data, 0);
-    SIZEL size{0, 0};
-    hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
-    if (rgb) GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    Open(rgb);
     BITMAPINFOHEADER2 header{};
     header.cbFix = sizeof(header);
     header.cx = static_cast<ULONG>(cx);
@@ -40,6 +35,12 @@ struct MemoryPS {
     hbm = GpiCreateBitmap(hps, &header, 0, nullptr, nullptr);
     GpiSetBitmap(hps, hbm);
     if (erase) GpiErase(hps);
+  }
+  // Takes over a bitmap made elsewhere (a window's picture, PmGrabWindowBitmap) of
+  // that size, to read it.
+  MemoryPS(HBITMAP bitmap, SIZEL size) : hbm(bitmap), width(size.cx), height(size.cy) {
+    Open(true);
+    GpiSetBitmap(hps, hbm);
   }
   ~MemoryPS() {
     GpiSetBitmap(hps, 0);
@@ -53,6 +54,16 @@ struct MemoryPS {
   LONG Pel(LONG x, LONG y) const {
     POINTL p{x, y};
     return GpiQueryPel(hps, &p);
+  }
+
+ private:
+  void Open(bool rgb) {
+    hab = WinInitialize(0);
+    PSZ data[2] = {nullptr, const_cast<PSZ>("DISPLAY")};
+    hdc = DevOpenDC(hab, OD_MEMORY, "*", 2, data, 0);
+    SIZEL size{0, 0};
+    hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
+    if (rgb) GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   }
 };
 

@@ -1,6 +1,7 @@
-// Draws a description strip the way the toolbar does: font set 12 "Helv" as an
-// outline font, a square character box of 0.9 times the strip's thickness, the text
-// rotated by 90 degrees about the lower left corner in the vertical form.
+// Draws a strip of text with the calls the toolbar's description strip makes: font
+// set 12 "Helv" as an outline font, a square character box of 0.9 times the strip's
+// thickness, the text rotated by 90 degrees about the lower left corner in the
+// vertical form. (The toolbar also fits the box to the strip; tests/shell has that.)
 #pragma once
 
 #include <cstring>

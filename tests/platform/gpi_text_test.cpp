@@ -149,6 +149,40 @@ TEST(GpiText, RotatedStripReadsBottomToTop) {
   EXPECT_GT(upright.width(), upright.height());
 }
 
+TEST(GpiText, TextBoxHoldsWhatIsDrawn) {
+  // Letters that reach up (l, k) and down (j, p): the box spans the ink of the text
+  // drawn at the same start point, and the concatenation point is where it ends.
+  for (double em : {9.5, 14.0, 30.0}) {
+    MemoryPS ps(600, 80);
+    FATTRS fat = OutlineFont("Helv");
+    GpiCreateLogFont(ps.hps, nullptr, 12, &fat);
+    GpiSetCharSet(ps.hps, 12);
+    SetCharBox(ps.hps, em, em);
+    const std::string text = "Lumivane: Open the jump list";
+    POINTL box[TXTBOX_COUNT];
+    ASSERT_TRUE(GpiQueryTextBox(ps.hps, LONG(text.size()), const_cast<PCH>(text.c_str()), TXTBOX_COUNT, box));
+    DrawText(ps.hps, 10, 30, text);
+    InkBox ink = FindInk(ps);
+    ASSERT_FALSE(ink.empty()) << em;
+    EXPECT_LE(30 + box[TXTBOX_BOTTOMLEFT].y, ink.bottom) << em;
+    EXPECT_GE(30 + box[TXTBOX_TOPLEFT].y, ink.top + 1) << em;
+    EXPECT_GT(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, em) << "an ascender and a descender";
+    EXPECT_LT(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, 1.4 * em + 2);
+    EXPECT_EQ(box[TXTBOX_TOPLEFT].x, 0);
+    EXPECT_EQ(box[TXTBOX_TOPRIGHT].x, box[TXTBOX_CONCAT].x);
+    EXPECT_EQ(box[TXTBOX_CONCAT].y, 0);
+    EXPECT_NEAR(10 + box[TXTBOX_CONCAT].x, ink.right, em / 3) << em;
+  }
+  MemoryPS ps(10, 10);
+  POINTL box[TXTBOX_COUNT];
+  EXPECT_FALSE(GpiQueryTextBox(0, 1, const_cast<PCH>("x"), TXTBOX_COUNT, box));
+  EXPECT_FALSE(GpiQueryTextBox(ps.hps, 1, nullptr, TXTBOX_COUNT, box));
+  EXPECT_FALSE(GpiQueryTextBox(ps.hps, 1, const_cast<PCH>("x"), TXTBOX_COUNT + 1, box));
+  EXPECT_FALSE(GpiQueryTextBox(ps.hps, -1, const_cast<PCH>("x"), TXTBOX_COUNT, box));
+  EXPECT_TRUE(GpiQueryTextBox(ps.hps, 0, nullptr, 1, box)) << "an empty text has a box of no width";
+  EXPECT_EQ(box[TXTBOX_TOPLEFT].x, 0);
+}
+
 TEST(GpiText, ReportsBadArgumentsAndTakesAnyBytes) {
   MemoryPS ps(60, 30);
   POINTL at{2, 5};

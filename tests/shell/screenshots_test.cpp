@@ -67,7 +67,7 @@ TEST_F(ScreenshotsTest, ToolbarInItsFourForms) {
   for (LONG description : {1, 0}) {
     ProgramSettings.ToolBarDesc = description;
     StartMainWindow();
-    SaveForm("horizontal", description == 1, CMD_BOOKMARK);
+    SaveForm("horizontal", description == 1, CMD_JUMPLIST);  // descenders: j, p
     WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_FLIP), MPVOID);
     SaveForm("vertical", description == 1, CMD_FOLDERLIST);
     CloseMainWindow();

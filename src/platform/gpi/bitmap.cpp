@@ -1,5 +1,6 @@
 // Bitmaps: creation, selection into a memory presentation space, deletion, and
 // bit-blt between presentation spaces.
+#include <cmath>
 #include <cstddef>
 
 #include "gpi_state.h"
@@ -39,7 +40,8 @@ bool SupportedBitCount(USHORT bits) {
 
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE, PBITMAPINFO2) {
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
-  if (!gpi::FindPs(hps) || !pbmpNew) return GPI_ERROR;
+  gpi::Ps* ps = gpi::FindPs(hps);
+  if (!ps || !pbmpNew) return GPI_ERROR;
   if (flOptions & CBM_INIT) {
     PM_UNSUPPORTED("GpiCreateBitmap with initial bits");
     return GPI_ERROR;
@@ -49,9 +51,15 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
   if (!ReadHeader(pbmpNew, &cx, &cy, &planes, &bits)) return GPI_ERROR;
   if (planes != 1 || !SupportedBitCount(bits)) return GPI_ERROR;
   if (cx <= 0 || cy <= 0 || cx > kMaxSide || cy > kMaxSide || qint64(cx) * cy > kMaxPels) return GPI_ERROR;
+  // At the resolution of the PS's memory DC: a pel is ratio x ratio device pixels.
+  const gpi::Dc* dc = gpi::FindDc(ps->dc);
+  const double ratio = dc && dc->kind == gpi::DcKind::Memory ? dc->pixelRatio : 1.0;
   auto bitmap = std::make_unique<gpi::Bitmap>();
-  bitmap->image = QImage(cx, cy, QImage::Format_RGB32);
+  bitmap->cx = cx;
+  bitmap->cy = cy;
+  bitmap->image = QImage(int(std::ceil(cx * ratio)), int(std::ceil(cy * ratio)), QImage::Format_RGB32);
   if (bitmap->image.isNull()) return GPI_ERROR;
+  bitmap->image.setDevicePixelRatio(ratio);
   bitmap->image.fill(Qt::black);
   return gpi::AddBitmap(std::move(bitmap));
 }
@@ -75,7 +83,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     ps->bitmap = hbm;
     ps->ownPainter = std::make_unique<QPainter>(&bitmap->image);
     ps->painter = ps->ownPainter.get();
-    ps->deviceHeight = bitmap->image.height();
+    ps->deviceHeight = bitmap->cy;
   }
   return previous;
 }
@@ -108,12 +116,16 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   double height = lCount == 4 ? p[3].y - p[2].y : targetRect.height();
   if (width <= 0 || height <= 0 || targetRect.isEmpty()) return GPI_OK;
   const QImage& image = bitmap->image;
-  QRectF sourceRect(p[2].x, image.height() - p[2].y - height, width, height);
+  QRectF sourceRect(p[2].x, bitmap->cy - p[2].y - height, width, height);
 
   // Only the part of the source inside the bitmap is copied, to the matching part of
   // the target.
-  QRectF inside = sourceRect.intersected(QRectF(image.rect()));
+  QRectF inside = sourceRect.intersected(QRectF(0, 0, bitmap->cx, bitmap->cy));
   if (inside.isEmpty()) return GPI_OK;
+  // The image's own pixels of that part: a painter at the same resolution copies
+  // them one to one.
+  const double ratio = image.devicePixelRatio();
+  const QRectF insidePixels(inside.topLeft() * ratio, inside.size() * ratio);
   double sx = targetRect.width() / sourceRect.width();
   double sy = targetRect.height() / sourceRect.height();
   QRectF targetPart(targetRect.left() + (inside.left() - sourceRect.left()) * sx,
@@ -124,13 +136,24 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   if (target->bitmap == source->bitmap) {
-    QImage copy = image.copy(inside.toRect());
+    QImage copy = image.copy(insidePixels.toRect());
     painter.drawImage(targetPart, copy);
   } else {
-    painter.drawImage(targetPart, image, inside);
+    painter.drawImage(targetPart, image, insidePixels);
   }
   painter.restore();
   return GPI_OK;
+}
+
+HBITMAP PmGpiBitmapFromImage(const QImage& image) {
+  if (image.isNull()) return 0;
+  auto bitmap = std::make_unique<gpi::Bitmap>();
+  bitmap->image = image.convertToFormat(QImage::Format_RGB32);
+  bitmap->image.setDevicePixelRatio(1.0);
+  bitmap->cx = bitmap->image.width();
+  bitmap->cy = bitmap->image.height();
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  return gpi::AddBitmap(std::move(bitmap));
 }
 
 BOOL PmGpiSaveBitmap(HBITMAP hbm, PCSZ pszPngPath) {

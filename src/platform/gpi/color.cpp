@@ -35,8 +35,9 @@ LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint) {
   if (!ps || !pptlPoint) return GPI_ALTERROR;
   gpi::Bitmap* bitmap = gpi::FindBitmap(ps->bitmap);
   if (!bitmap) return GPI_ALTERROR;
-  // The centre of the pel, through the world transform.
-  QPointF device = gpi::WorldToDevice(*ps).map(QPointF(pptlPoint->x + 0.5, pptlPoint->y + 0.5));
+  // The centre of the pel, through the world transform, on the image's own pixels.
+  QPointF device = gpi::WorldToDevice(*ps).map(QPointF(pptlPoint->x + 0.5, pptlPoint->y + 0.5)) *
+                   bitmap->image.devicePixelRatio();
   int x = static_cast<int>(std::floor(device.x()));
   int y = static_cast<int>(std::floor(device.y()));
   if (!bitmap->image.valid(x, y)) return GPI_ALTERROR;

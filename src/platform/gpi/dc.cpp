@@ -50,10 +50,20 @@ LONG Capability(LONG index) {
 
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp) {
   if (!hab) return DEV_ERROR;
+  // A memory DC takes the resolution of the screen of the DC it is compatible with
+  // (of the primary screen without one). Asked before the lock: it may ask the main
+  // thread.
+  HWND screenWindow = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+    if (gpi::Dc* comp = gpi::FindDc(hdcComp)) screenWindow = comp->hwnd;
+  }
+  const double pixelRatio = lType == OD_MEMORY ? PmWindowPixelRatio(screenWindow) : 1.0;
   std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
   gpi::Dc dc;
   if (lType == OD_MEMORY) {
     dc.kind = gpi::DcKind::Memory;
+    dc.pixelRatio = pixelRatio;
   } else if (lType == OD_INFO) {
     dc.kind = gpi::DcKind::Info;
   } else {

@@ -74,6 +74,45 @@ std::string BaseFace(const char* name, size_t size, bool* bold, bool* italic) {
   return words;
 }
 
+// The font a PS draws with, at the size of its character box: glyphs are laid out at
+// an integral pixel size and scaled by (sx, sy) into world units.
+struct BoxedFont {
+  QFont font;
+  double emWidth = 0;
+  double emHeight = 0;
+  double sx = 1;
+  double sy = 1;
+};
+
+BoxedFont FontOf(const gpi::Ps& ps) {
+  BoxedFont boxed;
+  boxed.font = DefaultFont();
+  bool outline = true;
+  auto it = ps.fonts.find(ps.charSet);
+  if (it != ps.fonts.end()) {
+    boxed.font = it->second.font;
+    outline = it->second.outline;
+  }
+  // The em square in world units: the character box for outline fonts (and for the
+  // default font), the font's own size for image fonts.
+  boxed.emWidth = boxed.font.pixelSize();
+  boxed.emHeight = boxed.font.pixelSize();
+  if (outline && ps.charBoxSet) {
+    boxed.emWidth = gpi::FromFixed(ps.charBox.cx);
+    boxed.emHeight = gpi::FromFixed(ps.charBox.cy);
+  }
+  int pixelSize = static_cast<int>(std::lround(std::fabs(boxed.emHeight)));
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  boxed.font.setPixelSize(pixelSize);
+  boxed.sx = boxed.emWidth / pixelSize;
+  boxed.sy = boxed.emHeight / pixelSize;
+  return boxed;
+}
+
+QString TextOf(PCH chars, LONG count) {
+  return PmTextToQString(std::string(chars ? chars : "", static_cast<size_t>(count)));
+}
+
 }  // namespace
 
 LONG GpiCreateLogFont(HPS hps, PSTR8, LONG lLcid, PFATTRS pfat) {
@@ -135,32 +174,15 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
   QRgb rgb = 0;
   if (!gpi::ResolveColor(*ps, ps->color, false, &rgb)) return GPI_ERROR;
 
-  QFont font = DefaultFont();
-  bool outline = true;
-  auto it = ps->fonts.find(ps->charSet);
-  if (it != ps->fonts.end()) {
-    font = it->second.font;
-    outline = it->second.outline;
-  }
-  // The em square in world units: the character box for outline fonts (and for the
-  // default font), the font's own size for image fonts.
-  double emWidth = font.pixelSize();
-  double emHeight = font.pixelSize();
-  if (outline && ps->charBoxSet) {
-    emWidth = gpi::FromFixed(ps->charBox.cx);
-    emHeight = gpi::FromFixed(ps->charBox.cy);
-  }
-  int pixelSize = static_cast<int>(std::lround(std::fabs(emHeight)));
-  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  font.setPixelSize(pixelSize);
-  double sx = emWidth / pixelSize;
-  double sy = emHeight / pixelSize;
+  const BoxedFont boxed = FontOf(*ps);
+  const QFont& font = boxed.font;
+  const double sx = boxed.sx, sy = boxed.sy;
 
-  QString text = PmTextToQString(std::string(pchString ? pchString : "", static_cast<size_t>(lCount)));
+  QString text = TextOf(pchString, lCount);
   double advance = QFontMetricsF(font).horizontalAdvance(text) * sx;
   POINTL start = *pptlPoint;
   ps->position = POINTL{start.x + static_cast<LONG>(std::lround(advance)), start.y};
-  if (!ps->painter || emHeight == 0 || emWidth == 0 || text.isEmpty()) return GPI_OK;
+  if (!ps->painter || boxed.emHeight == 0 || boxed.emWidth == 0 || text.isEmpty()) return GPI_OK;
 
   // Glyphs are laid out with y downwards from the baseline; the local transform turns
   // them upright in world coordinates at the start point.
@@ -174,4 +196,21 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
   painter.drawText(QPointF(0, 0), text);
   painter.restore();
   return GPI_OK;
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2, PPOINTL aptlPoints) {
+  std::lock_guard<std::recursive_mutex> lock(gpi::Lock());
+  gpi::Ps* ps = gpi::FindPs(hps);
+  if (!ps || lCount1 < 0 || (lCount1 > 0 && !pchString) || lCount2 < 0 || lCount2 > TXTBOX_COUNT ||
+      (lCount2 > 0 && !aptlPoints))
+    return FALSE;
+  const BoxedFont boxed = FontOf(*ps);
+  const QFontMetricsF metrics(boxed.font);
+  // Whole pels that hold the glyphs: the ascender rounded up, the descender down.
+  const LONG advance = static_cast<LONG>(std::lround(metrics.horizontalAdvance(TextOf(pchString, lCount1)) * boxed.sx));
+  const LONG top = static_cast<LONG>(std::ceil(metrics.ascent() * boxed.sy));
+  const LONG bottom = -static_cast<LONG>(std::ceil(metrics.descent() * boxed.sy));
+  const POINTL box[TXTBOX_COUNT] = {{0, top}, {0, bottom}, {advance, top}, {advance, bottom}, {advance, 0}};
+  for (LONG i = 0; i < lCount2; ++i) aptlPoints[i] = box[i];
+  return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "pmtypes.h"
 
+class QImage;
 class QPainter;
 
 // A PS drawing on `painter`, whose device is `deviceHeight` pixels high.
@@ -25,6 +26,12 @@ HWND PmGpiWindowOf(HPS hps);
 // The RGB value (0xRRGGBB) of a colour as the PS reads it: a CLR_ index, or an RGB
 // value after GpiCreateLogColorTable with LCOLF_RGB. FALSE for an invalid colour.
 BOOL PmGpiQueryRgb(HPS hps, LONG color, ULONG* rgb);
+// Device pixels per pel on the screen of the window (of the primary screen for 0 or a
+// window without widget): 2 at a scale factor of 2. Memory bitmaps compatible with
+// that screen are drawn at this resolution, so that what they show stays sharp.
+double PmWindowPixelRatio(HWND hwnd);
+// A bitmap holding a copy of the image, one pel per pixel; 0 for an empty image.
+HBITMAP PmGpiBitmapFromImage(const QImage& image);
 // Called as a window is destroyed: its DC (WinOpenWindowDC) is closed, and a PS
 // still associated with it is left without a device.
 void PmGpiWindowDestroyed(HWND hwnd);

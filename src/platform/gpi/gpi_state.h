@@ -21,10 +21,15 @@ struct Dc {
   DcKind kind = DcKind::Info;
   HWND hwnd = 0;
   HPS ps = 0;  // the PS associated with it, if any
+  double pixelRatio = 1.0;  // a memory DC's device pixels per pel, from its screen
 };
 
+// A bitmap of cx x cy pels; its image holds pixelRatio device pixels per pel
+// (QImage::devicePixelRatio), so that a painter on it works in pels.
 struct Bitmap {
   QImage image;
+  LONG cx = 0;
+  LONG cy = 0;
   HPS selectedIn = 0;
 };
 

@@ -257,6 +257,18 @@ BOOL GpiSetCharBox(HPS hps, PSIZEF psizfxBox);
 // leaves the current position at the end of the text.
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString);
 
+#define TXTBOX_TOPLEFT 0L
+#define TXTBOX_BOTTOMLEFT 1L
+#define TXTBOX_TOPRIGHT 2L
+#define TXTBOX_BOTTOMRIGHT 3L
+#define TXTBOX_CONCAT 4L
+#define TXTBOX_COUNT 5L
+// The box the text would take if drawn at (0, 0) with the current font and character
+// box: its corners reach from the font's descender below the baseline to its
+// ascender above it and over the text's advance; the concatenation point is where
+// the next text would start. Fills lCount2 points (at most TXTBOX_COUNT).
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2, PPOINTL aptlPoints);
+
 // ---- Transforms --------------------------------------------------------------------
 #define TRANSFORM_REPLACE 0L
 #define TRANSFORM_ADD 1L

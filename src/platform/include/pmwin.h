@@ -815,6 +815,11 @@ PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook);
 // Saves a picture of a window with its children as a PNG file. A top-level frame
 // with a title bar gets the caption bar a window manager draws above it.
 BOOL PmSaveWindowImage(HWND hwnd, PCSZ pszPngPath);
+// A GPI bitmap holding the picture of a window with its children, one pel per pixel
+// of the screen (twice the window's size at a scale factor of 2); `size` receives
+// its width and height. Select it into a memory PS to read it with GpiQueryPel;
+// delete it with GpiDeleteBitmap. 0 when the window has no picture.
+HBITMAP PmGrabWindowBitmap(HWND hwnd, PSIZEL size);
 // Saves a picture of a menu window as its popup menu shows it.
 BOOL PmSavePopupMenuImage(HWND hwndMenu, PCSZ pszPngPath);
 // Saves a picture of the message box WinMessageBox would show for these values.

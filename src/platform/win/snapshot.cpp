@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "gpi_internal.h"
 #include "menu_internal.h"
 #include "snapshot_internal.h"
 #include "window_internal.h"
@@ -50,6 +51,16 @@ BOOL PmSaveWindowImage(HWND hwnd, PCSZ path) {
       shot = PmWithCaption(shot, PmTextToQString(w->text), w->icon ? PmPointerPixmap(w->icon) : QPixmap(),
                            (w->frameFlags & FCF_SYSMENU) != 0);
     return shot.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
+  });
+}
+
+HBITMAP PmGrabWindowBitmap(HWND hwnd, PSIZEL size) {
+  return PmOnMain([&]() -> HBITMAP {
+    PmWindow* w = PmWindowFromHwnd(hwnd);
+    if (!w || !w->widget) return 0;
+    const QImage shot = w->widget->grab().toImage();
+    if (size) *size = SIZEL{shot.width(), shot.height()};
+    return PmGpiBitmapFromImage(shot);
   });
 }
 

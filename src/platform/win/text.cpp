@@ -160,17 +160,36 @@ LONG PmColorIndexToRgb(LONG clr) {
   }
 }
 
+namespace {
+// System colours that the layer's own windows show come from the application's
+// palette, so that what the program paints in them matches the dialogs, buttons
+// and menus around it; the value is for a process without an application.
+struct SysColor {
+  LONG clr;
+  int role;  // QPalette::ColorRole, or -1 for a colour of its own
+  LONG value;
+};
+constexpr SysColor kSysColors[] = {
+    {SYSCLR_WINDOWSTATICTEXT, -1, 0x000080},
+    {SYSCLR_DIALOGBACKGROUND, QPalette::Window, 0xCCCCCC},
+    {SYSCLR_WINDOW, QPalette::Base, 0xFFFFFF},
+    {SYSCLR_WINDOWTEXT, QPalette::Text, 0x000000},
+    {SYSCLR_BUTTONMIDDLE, QPalette::Button, 0xCCCCCC},
+    {SYSCLR_MENU, QPalette::Window, 0xCCCCCC},
+    {SYSCLR_MENUTEXT, QPalette::WindowText, 0x000000},
+};
+}  // namespace
+
 LONG WinQuerySysColor(HWND, LONG clr, LONG) {
-  switch (clr) {
-    case SYSCLR_WINDOWSTATICTEXT: return 0x000080;
-    case SYSCLR_DIALOGBACKGROUND: return 0xCCCCCC;
-    case SYSCLR_WINDOW: return 0xFFFFFF;
-    case SYSCLR_WINDOWTEXT: return 0x000000;
-    case SYSCLR_BUTTONMIDDLE: return 0xCCCCCC;
-    case SYSCLR_MENU: return 0xCCCCCC;
-    case SYSCLR_MENUTEXT: return 0x000000;
-    default: return PmColorIndexToRgb(clr) >= 0 ? PmColorIndexToRgb(clr) : 0;
+  for (const SysColor& sys : kSysColors) {
+    if (sys.clr != clr) continue;
+    if (sys.role < 0) return sys.value;
+    return PmOnMain([&]() -> LONG {
+      if (!qApp) return sys.value;
+      return static_cast<LONG>(QApplication::palette().color(QPalette::ColorRole(sys.role)).rgb() & 0xFFFFFF);
+    });
   }
+  return PmColorIndexToRgb(clr) >= 0 ? PmColorIndexToRgb(clr) : 0;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {

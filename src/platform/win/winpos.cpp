@@ -451,6 +451,15 @@ HWND WinQueryActiveWindow(HWND) {
   });
 }
 
+double PmWindowPixelRatio(HWND hwnd) {
+  return PmOnMain([&]() -> double {
+    if (!qGuiApp) return 1.0;
+    QWidget* w = hwnd ? PmWidgetFromHwnd(hwnd) : nullptr;
+    const double ratio = w ? w->devicePixelRatioF() : qGuiApp->devicePixelRatio();
+    return ratio > 0 ? ratio : 1.0;
+  });
+}
+
 bool PmWidgetGeometry(HWND hwnd, RECTL* r) {
   return PmOnMain([&]() -> bool {
     QWidget* w = PmWidgetFromHwnd(hwnd);
