@@ -52,7 +52,7 @@ HWND ReadyUrlField(HWND frame) {
   }
   for (ULONG tries = 0; tries < kFieldEnableTries && !WinIsWindowEnabled(field); ++tries) DosSleep(kFieldEnableWait);
   if (!WinIsWindowEnabled(field)) {
-    ShowError("The URL entry field in %s is not active.", BrowserShortName);
+    ShowError("The URL entry field in %s is not active.", BrowserShortName.load());
     return 0;
   }
   return field;
@@ -94,7 +94,7 @@ ULONG LoadUrlIntoBrowser(HWND frame, const char* url) {
   {
     SharedBlock block(size, pid);
     if (!block) {
-      ShowError("Error allocating shared memory for use with %s.", BrowserShortName);
+      ShowError("Error allocating shared memory for use with %s.", BrowserShortName.load());
       return 0;
     }
     CopyText(block.text(), size, url, length);
@@ -109,7 +109,7 @@ ULONG LoadUrlIntoBrowser(HWND frame, const char* url) {
 
 ULONG ReloadBrowserPage(HWND frame) {
   if (!ReadyUrlField(frame)) return 1;
-  if (ProgramSettings.Browser == 0)
+  if (BrowserInUse() == 0)
     PressBrowserMenuItem(frame, "~View", "~Reload");
   else
     PressBrowserMenuItem(frame, "~Navigate", "~Reload");

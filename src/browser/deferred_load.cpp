@@ -56,7 +56,7 @@ void DeferredLoadThread(ULONG) {
     return;
   takeUrl();
   ShowError("Lumivane timed out after 60 seconds trying to load URL (%s).  Please examine %s and correct any problems that you find.",
-            url, BrowserShortName);
+            url, BrowserShortName.load());
 }
 
 void DeferredLoadDialogThread(ULONG) {
@@ -69,7 +69,7 @@ void DeferredLoadDialogThread(ULONG) {
   }
   if (WaitForBrowser([window](HWND) { WinSendMsg(window, WM_COMMAND, MPFROMSHORT(kLoadUrlCommand), MPVOID); })) return;
   ShowError("Lumivane timed out after 60 seconds trying access load URL window.  Please examine %s and correct any problems that you find.",
-            BrowserShortName);
+            BrowserShortName.load());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ HWND FindUrlField(HWND frame) {
     CopyText(path, sizeof path, profile.AltLocation);
     return FindWindowByIdPath(frame, path);
   }
-  if (ProgramSettings.Browser == 0)
+  if (BrowserInUse() == 0)
     return WinWindowFromID(WinWindowFromID(frame, kNavigatorUrlParentId), kNavigatorUrlFieldId);
   HWND parent = WinWindowFromID(frame, kExplorerUrlParentId);
   return parent ? WinQueryWindow(parent, QW_TOP) : 0;
@@ -59,7 +59,7 @@ ULONG ReadPageTitle(HWND frame, char* buffer, ULONG size) {
     title = at ? at + std::strlen(delimiter) : "";
   }
   size_t length = std::strlen(title);
-  if (ProgramSettings.Browser == 0) {
+  if (BrowserInUse() == 0) {
     if (const char* open = std::strchr(title, '[')) {
       title = open + 1;
       const char* close = std::strchr(title, ']');
@@ -75,5 +75,5 @@ ULONG ReadPageTitle(HWND frame, char* buffer, ULONG size) {
 
 void ShowUrlFieldNotFound() {
   ShowError("Lumivane was not able to locate the URL entry field on the current web browser (%s).",
-            BrowserShortName);
+            BrowserShortName.load());
 }

@@ -87,7 +87,7 @@ void RecordUrl(const char* url) {
   FormatSiteDate(now, siteDate, sizeof siteDate);
   AppendSiteAccess(page.url, siteDate, page.time);
 
-  if (!ProgramSettings.Record) return;
+  if (!RecordingOn()) return;
   if (IsInJumpList(page.url)) return;
 
   char line[kLogLineBuffer + 2];

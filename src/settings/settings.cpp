@@ -11,7 +11,7 @@
 #include "text.h"
 
 ProgramSettingsRecord ProgramSettings;
-char BrowserShortName[kBrowserShortNameSize];
+std::atomic<const char*> BrowserShortName{""};
 UnreadLines UnreadProfileLines;
 
 namespace {
@@ -182,13 +182,20 @@ ULONG WriteBrowserSetting() {
   return 1;
 }
 
+SHORT BrowserInUse() { return std::atomic_ref<SHORT>(ProgramSettings.Browser).load(); }
+void SetBrowserInUse(SHORT browser) { std::atomic_ref<SHORT>(ProgramSettings.Browser).store(browser); }
+LONG RecordingOn() { return std::atomic_ref<LONG>(ProgramSettings.Record).load(); }
+void SetRecording(LONG record) { std::atomic_ref<LONG>(ProgramSettings.Record).store(record); }
+
 BrowserProfile* ActiveBrowserProfile() {
-  if (ProgramSettings.Browser == 0) return &ProgramSettings.Navigator;
-  if (ProgramSettings.Browser == 1) return &ProgramSettings.WebExplorer;
+  const SHORT browser = BrowserInUse();
+  if (browser == 0) return &ProgramSettings.Navigator;
+  if (browser == 1) return &ProgramSettings.WebExplorer;
   return nullptr;
 }
 
 void UpdateBrowserShortName() {
-  if (ProgramSettings.Browser == 0) CopyText(BrowserShortName, sizeof BrowserShortName, "Navigator");
-  if (ProgramSettings.Browser == 1) CopyText(BrowserShortName, sizeof BrowserShortName, "WebExplorer");
+  const SHORT browser = BrowserInUse();
+  if (browser == 0) BrowserShortName = "Navigator";
+  if (browser == 1) BrowserShortName = "WebExplorer";
 }

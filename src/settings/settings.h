@@ -3,6 +3,8 @@
 // notebook closes. Other threads read its fields without a lock.
 #pragma once
 
+#include <atomic>
+
 #include "pmtypes.h"
 
 // What the program knows about one of the two browsers.
@@ -40,9 +42,18 @@ struct ProgramSettingsRecord {
 
 extern ProgramSettingsRecord ProgramSettings;
 
-constexpr size_t kBrowserShortNameSize = 101;
 // "Navigator" while Browser is 0, "WebExplorer" while it is 1; empty at start-up.
-extern char BrowserShortName[kBrowserShortNameSize];
+// The browser switch changes it while other threads name the browser in their
+// messages, so it points to one of the constant texts and changes atomically.
+extern std::atomic<const char*> BrowserShortName;
+
+// Browser and Record change while other threads run (the main window's browser
+// switch and recording command): after start-up every access goes through these,
+// atomically. ReadSettings fills them before any other thread starts.
+SHORT BrowserInUse();
+void SetBrowserInUse(SHORT browser);
+LONG RecordingOn();
+void SetRecording(LONG record);
 
 // The lines of the profile that the last ReadSettings could not read: how many
 // there were and the numbers (from 1) of the first of them. Such lines stay in the

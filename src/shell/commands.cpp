@@ -31,10 +31,10 @@ void SwitchBrowser(HWND hwnd) {
   char url[801] = "";
   BrowserFrame = FindBrowser(0, "");
   if (BrowserFrame) ReadBrowserUrl(BrowserFrame, url, sizeof url);
-  ProgramSettings.Browser = ProgramSettings.Browser == 0 ? 1 : 0;
+  SetBrowserInUse(BrowserInUse() == 0 ? 1 : 0);
   if (ini) {
     char value[16];
-    std::snprintf(value, sizeof value, "%d", ProgramSettings.Browser);
+    std::snprintf(value, sizeof value, "%d", BrowserInUse());
     if (!PrfWriteProfileString(ini, "Lumivane", "Browser", value))
       ShowMessage(hwnd, MB_OK | MB_INFORMATION, "Error writing settings to %s, any changes made were lost.", ProfilePath);
     PrfCloseProfile(ini);
@@ -73,7 +73,7 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       OpenPageInformation(hwnd);
       break;
     case CMD_RECORD:
-      ProgramSettings.Record = ProgramSettings.Record == 1 ? 0 : 1;
+      SetRecording(RecordingOn() == 1 ? 0 : 1);
       break;
     case CMD_HELPMENU:
       ShowHelpMenu(hwnd);

@@ -56,11 +56,11 @@ ULONG ShowPopupMenu(HWND owner, const PopupItems& items) {
 }  // namespace
 
 ULONG ShowMainMenu(HWND owner) {
-  return ShowPopupMenu(owner, MainMenuItems(ProgramSettings.Record, BrowserShortName));
+  return ShowPopupMenu(owner, MainMenuItems(RecordingOn(), BrowserShortName));
 }
 
 ULONG ShowFindMenu(HWND owner) { return ShowPopupMenu(owner, FindMenuItems()); }
 
-ULONG ShowSwitchMenu(HWND owner) { return ShowPopupMenu(owner, SwitchMenuItems(ProgramSettings.Browser)); }
+ULONG ShowSwitchMenu(HWND owner) { return ShowPopupMenu(owner, SwitchMenuItems(BrowserInUse())); }
 
 ULONG ShowHelpMenu(HWND owner) { return ShowPopupMenu(owner, HelpMenuItems()); }

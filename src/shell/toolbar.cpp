@@ -44,7 +44,7 @@ HPOINTER LoadIconFile(PCSZ path, bool* fromFile) {
 
 HPOINTER FindToolbarIcon(ULONG id, bool* fromFile) {
   *fromFile = false;
-  const SHORT browser = ProgramSettings.Browser;
+  const SHORT browser = BrowserInUse();
   if (PCSZ name = ToolbarIconName(id, browser)) {
     // The browser search may have changed the current directory since the start.
     CHAR list[kStartDirectorySize + sizeof kIconList + 1];

@@ -61,7 +61,7 @@ void LoadWindowState() {
   HINI ini = OpenProfile(MainClientWindow);
   if (!ini) return;  // style, Record and the page flag stay 0
   DisplayStyle = QueryShortKey(ini, "DisplayStyle", DISPLAY_HORIZONTAL);
-  ProgramSettings.Record = QueryShortKey(ini, "Record", 1);
+  SetRecording(QueryShortKey(ini, "Record", 1));
   char flag[300];
   PrfQueryProfileString(ini, kApp, "ShowWebPageInfo", "0", flag, sizeof flag);
   PageInfoWasOpen = std::atoi(flag);
@@ -72,7 +72,7 @@ void SaveWindowState() {
   HINI ini = OpenProfile(MainClientWindow);
   if (!ini) return;
   BOOL written = WriteShortKey(ini, "DisplayStyle", DisplayStyle);
-  if (written) written = WriteShortKey(ini, "Record", ProgramSettings.Record);
+  if (written) written = WriteShortKey(ini, "Record", RecordingOn());
   if (!written) ShowProfileMessage(MainClientWindow, "Error writing window settings to %s, any changes made were lost.");
   PrfCloseProfile(ini);
 }

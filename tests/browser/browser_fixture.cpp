@@ -81,14 +81,14 @@ void ProgramDirTest::SetUp() {
   char tooLong[kProgramPathSize + 8];
   ASSERT_EQ(SetProgramPaths((programDir + "/lumivane").c_str(), tooLong, sizeof tooLong), 1u);
   SetDefaultSettings(&ProgramSettings);
-  ProgramSettings.Record = 1;
+  SetRecording(1);
   ProgramSettings.RecordLog = 1;
   ProgramSettings.SaveSigSites = 1;
   UseBrowser(0);
 }
 
 void ProgramDirTest::UseBrowser(SHORT browser) {
-  ProgramSettings.Browser = browser;
+  SetBrowserInUse(browser);
   UpdateBrowserShortName();
 }
 

@@ -38,7 +38,7 @@ class ProgramDirFixture {
     mkdir(BooksDir, 0777);
     std::memset(&ProgramSettings, 0, sizeof ProgramSettings);
     SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Record = 1;
+    SetRecording(1);
     ClearCurrentPage();
     SetTime(MakeTime(1997, 3, 1, 14, 5, 9));
   }

@@ -33,7 +33,7 @@ class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
     std::memset(&ProgramSettings, 0, sizeof ProgramSettings);
-    BrowserShortName[0] = '\0';
+    BrowserShortName = "";
   }
   testenv::ProgramDirFixture dir_;
 };

@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, WithoutDescriptionsTheToolbarHasNoStripAndShrinks) {
 }
 
 TEST_F(MainWindowTest, TheStripNamesTheButtonUnderThePointer) {
-  ProgramSettings.Browser = 1;
+  SetBrowserInUse(1);
   UpdateBrowserShortName();
   StartMainWindow();
   HWND strip = WinWindowFromID(ToolbarDialog, IDC_DESCSTRIP);
@@ -140,11 +140,11 @@ TEST_F(MainWindowTest, TheStripNamesTheButtonUnderThePointer) {
 }
 
 TEST_F(MainWindowTest, RecordCommandSwitchesRecordingAndIsSavedAtClose) {
-  ProgramSettings.Record = 0;
+  SetRecording(0);
   StartMainWindow();
-  EXPECT_EQ(ProgramSettings.Record, 1);  // a missing "Record" key means on
+  EXPECT_EQ(RecordingOn(), 1);  // a missing "Record" key means on
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_RECORD), MPVOID);
-  EXPECT_EQ(ProgramSettings.Record, 0);
+  EXPECT_EQ(RecordingOn(), 0);
   WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
   RunUntilQuit();
   SHORT record = -1;
@@ -301,12 +301,12 @@ TEST_F(MainWindowTest, ClosingPartlyBeyondTheLeftEdgeKeepsTheStoredPosition) {
 }
 
 TEST_F(MainWindowTest, SwitchingTheBrowserStoresItAndRebuildsItsButton) {
-  ProgramSettings.Browser = 0;
+  SetBrowserInUse(0);
   UpdateBrowserShortName();
   StartMainWindow();
   const HWND before = WinWindowFromID(ToolbarDialog, CMD_SHOWBROWSER);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_SWITCHBROWSER), MPVOID);
-  EXPECT_EQ(ProgramSettings.Browser, 1);
+  EXPECT_EQ(BrowserInUse(), 1);
   EXPECT_STREQ(BrowserShortName, "WebExplorer");
   EXPECT_EQ(QueryStringKey("Browser"), "1");
   const HWND after = WinWindowFromID(ToolbarDialog, CMD_SHOWBROWSER);
@@ -345,7 +345,7 @@ namespace {
 
 TEST_F(MainWindowTest, ControlRSwitchesRecordingFromTheToolbarAndFromTheFrame) {
   StartMainWindow();
-  ASSERT_EQ(ProgramSettings.Record, 1);
+  ASSERT_EQ(RecordingOn(), 1);
   const struct {
     HWND target;
     USHORT ch;
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, ControlRSwitchesRecordingFromTheToolbarAndFromTheFrame) {
   for (const auto& press : presses) {
     ASSERT_TRUE(PmSimulateKey(press.target, KC_CHAR | KC_CTRL, press.ch, 0));
     Drain();
-    EXPECT_EQ(ProgramSettings.Record, press.expected) << char(press.ch);
+    EXPECT_EQ(RecordingOn(), press.expected) << char(press.ch);
   }
 }
 

@@ -61,7 +61,7 @@ class MenuRecorder {
 TEST_F(MenusTest, RecordItemIsCheckedWhileRecordingIsOn) {
   StartMainWindow();
   MenuRecorder recorder;
-  ASSERT_EQ(ProgramSettings.Record, 1);
+  ASSERT_EQ(RecordingOn(), 1);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_POPUPMENU), MPVOID);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_RECORD), MPVOID);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_POPUPMENU), MPVOID);
@@ -103,9 +103,9 @@ TEST_F(MenusTest, AChosenItemArrivesAsACommandAtTheOwner) {
     MenuRecorder recorder(CMD_RECORD);
     ShowMainMenu(client);
   }
-  EXPECT_EQ(ProgramSettings.Record, 1);  // posted, not yet handled
+  EXPECT_EQ(RecordingOn(), 1);  // posted, not yet handled
   Drain();
-  EXPECT_EQ(ProgramSettings.Record, 0);
+  EXPECT_EQ(RecordingOn(), 0);
 }
 
 TEST_F(MenusTest, SwitchMenuOffersTheOtherBrowser) {

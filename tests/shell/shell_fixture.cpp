@@ -18,7 +18,7 @@ void ShellTest::SetUp() {
   char tooLong[512];
   ASSERT_TRUE(SetProgramPaths(dir.file("lumivane").c_str(), tooLong, sizeof tooLong));
   SetDefaultSettings(&ProgramSettings);
-  ProgramSettings.Record = 0;
+  SetRecording(0);
   UpdateBrowserShortName();
   hab = MainAnchorBlock = WinInitialize(0);
   hmq = WinCreateMsgQueue(hab, 0);
