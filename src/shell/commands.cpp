@@ -1,6 +1,7 @@
 // The command table of the main window. Commands whose windows belong to other
 // subsystems are dispatched here once those subsystems are part of the program;
-// any other command id is ignored.
+// until then they say that they come later (pending_commands.h); any other command
+// id is ignored.
 #include <cstdio>
 
 #include "browser_drive.h"
@@ -17,6 +18,7 @@
 #include "resource_ids.h"
 #include "settings.h"
 #include "page_info_window.h"
+#include "pending_commands.h"
 #include "toolbar.h"
 #include "url_field.h"
 #include "window_placement.h"
@@ -109,6 +111,7 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       PressBrowserMenuItem(BrowserFrame, "~Bookmarks", "~Add Bookmark");
       break;
     default:
+      ShowPendingCommand(hwnd, id);
       break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "pending_commands.h"
 #include "resource_ids.h"
 
 namespace {
@@ -65,7 +66,8 @@ const ItemSpec kHelpMenu[] = {
 };
 
 PopupItem MakeItem(const ItemSpec& itemSpec, PCSZ argument) {
-  PopupItem item{itemSpec.level, itemSpec.kind, itemSpec.id, FALSE, {}};
+  PopupItem item{itemSpec.level, itemSpec.kind, itemSpec.id, FALSE, FALSE, {}};
+  item.disabled = itemSpec.kind == POPUP_COMMAND && PendingCommandName(itemSpec.id) ? TRUE : FALSE;
   // The tables are ours: a %s appears only where an argument is meant.
   std::snprintf(item.text, sizeof item.text, itemSpec.text, argument ? argument : "");
   return item;

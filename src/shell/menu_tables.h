@@ -14,6 +14,7 @@ struct PopupItem {
   PopupItemKind kind;
   USHORT id;
   BOOL checked;
+  BOOL disabled;  // a command whose window comes later (pending_commands.h)
   CHAR text[128];
 };
 

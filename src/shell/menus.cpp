@@ -35,7 +35,7 @@ ULONG ShowPopupMenu(HWND owner, const PopupItems& items) {
     MENUITEM entry{};
     entry.iPosition = MIT_END;
     entry.afStyle = StyleOf(item.kind);
-    entry.afAttribute = item.checked ? MIA_CHECKED : 0;
+    entry.afAttribute = (item.checked ? MIA_CHECKED : 0) | (item.disabled ? MIA_DISABLED : 0);
     entry.id = item.id;
     if (item.kind == POPUP_SUBMENU) {
       entry.hwndSubMenu = CreateMenuWindow(owner, item.id);

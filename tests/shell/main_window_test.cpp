@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "end_signals.h"
+#include "pending_commands.h"
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
@@ -332,9 +333,40 @@ TEST_F(MainWindowTest, MissingHelpIsSaidOnceAndHelpRequestsThenDoNothing) {
   EXPECT_EQ(shown[0].owner, frame);
 }
 
+TEST_F(MainWindowTest, CommandsWhoseWindowsComeLaterSaySo) {
+  StartMainWindow();
+  const size_t help = boxes.boxes().size();  // the missing help library
+  std::vector<std::string> expected;
+  for (USHORT id = 0; id < 1000; ++id) {
+    PCSZ name = PendingCommandName(id);
+    if (!name) continue;
+    // Reached here, the command was not carried out by anything else: a window
+    // that is built takes its row out of the table.
+    WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPVOID);
+    expected.push_back(std::string(name) + " comes in a later version of Lumivane.");
+  }
+  // A press of the jump list button and its key reach the main window the same way.
+  ASSERT_NE(PendingCommandName(CMD_JUMPLIST), nullptr);
+  WinSendMsg(ToolbarDialog, WM_COMMAND, MPFROMSHORT(CMD_JUMPLIST), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+  ASSERT_TRUE(PmSimulateKey(WinWindowFromID(ToolbarDialog, CMD_JUMPLIST), KC_CHAR | KC_CTRL, 'j', 0));
+  Drain();
+  expected.push_back("The jump list comes in a later version of Lumivane.");
+  expected.push_back(expected.back());
+  const auto shown = boxes.boxes();
+  ASSERT_EQ(shown.size(), help + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& box = shown[help + i];
+    EXPECT_EQ(box.text, expected[i]);
+    EXPECT_EQ(box.caption, "");
+    EXPECT_EQ(box.style, ULONG(MB_OK | MB_INFORMATION));
+    EXPECT_EQ(box.owner, client);
+  }
+  EXPECT_GE(expected.size(), 3u);
+}
+
 TEST_F(MainWindowTest, UnknownCommandsAreIgnored) {
   StartMainWindow();
-  for (USHORT id : {0, 2, 202, 203, 999, 0xFFFF}) WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPVOID);
+  for (USHORT id : {0, 2, 999, 0xFFFF}) WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPVOID);
   EXPECT_TRUE(WinIsWindowVisible(frame));
   EXPECT_TRUE(boxes.boxes().size() == 1u);  // only the missing help
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menus.h"
+#include "pending_commands.h"
 #include "program_state.h"
 #include "resource_ids.h"
 #include "settings.h"
@@ -17,6 +18,7 @@ struct ShownItem {
   USHORT id;
   std::string text;
   bool checked;
+  bool disabled;
 };
 
 // Reads the items of a menu window (not its submenus) as the user sees them.
@@ -27,9 +29,9 @@ std::vector<ShownItem> ItemsOf(HWND menu) {
     const USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
     char text[128] = "";
     WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
-    const USHORT attr =
-        SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_CHECKED)));
-    items.push_back(ShownItem{id, text, (attr & MIA_CHECKED) != 0});
+    const USHORT attr = SHORT1FROMMR(
+        WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_CHECKED | MIA_DISABLED)));
+    items.push_back(ShownItem{id, text, (attr & MIA_CHECKED) != 0, (attr & MIA_DISABLED) != 0});
   }
   return items;
 }
@@ -57,6 +59,31 @@ class MenuRecorder {
  private:
   PmPopupMenuHook previous_;
 };
+
+TEST_F(MenusTest, CommandsWhoseWindowsComeLaterAreDisabled) {
+  StartMainWindow();
+  MenuRecorder recorder;
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_POPUPMENU), MPVOID);
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_FINDMENU), MPVOID);
+  ASSERT_EQ(recorder.shown.size(), 2u);
+  int disabled = 0, enabled = 0;
+  for (const auto& menu : recorder.shown) {
+    for (const ShownItem& item : menu) {
+      EXPECT_EQ(item.disabled, PendingCommandName(item.id) != nullptr) << item.text;
+      ++(item.disabled ? disabled : enabled);  // separators and submenus count as enabled
+    }
+  }
+  EXPECT_GT(enabled, 0);
+  // Until their windows are built: properties, the agents, bookmarking, the log
+  // search and opening a month are greyed.
+  EXPECT_GT(disabled, 0);
+  // What the program carries out stays enabled.
+  for (USHORT id : {CMD_RECORD, CMD_FLIP, CMD_HIDE, CMD_SHOWBROWSER, CMD_EXIT}) {
+    const ShownItem* item = Find(recorder.shown[0], id);
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_FALSE(item->disabled) << item->text;
+  }
+}
 
 TEST_F(MenusTest, RecordItemIsCheckedWhileRecordingIsOn) {
   StartMainWindow();

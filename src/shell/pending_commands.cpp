@@ -1,0 +1,45 @@
+#include "pending_commands.h"
+
+#include "message.h"
+#include "pmwin.h"
+#include "resource_ids.h"
+
+namespace {
+
+struct PendingCommand {
+  USHORT id;
+  PCSZ name;
+};
+
+const PendingCommand kPendingCommands[] = {
+    {CMD_JUMPLIST, "The jump list"},
+    {CMD_BOOKMARK, "Bookmarking the current document"},
+    {CMD_FOLDERLIST, "The list of bookmark folders"},
+    {CMD_LOADURL, "The \"Load a new URL\" dialog"},
+    {CMD_SIGSITES, "The significant site list"},
+    {CMD_NICKNAMES, "The nickname list"},
+    {CMD_PROPERTIES, "The properties notebook"},
+    {CMD_AGENTS, "The page mining agents"},
+    {CMD_MINEPAGE, "Page mining the current page"},
+    {CMD_OPENMONTH, "Opening a monthly log"},
+    {CMD_SEARCHLOGS, "The search of the URL logs"},
+    {CMD_CONVERT_QUICKLIST, "The IBM WebExplorer quick list converter"},
+    {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},
+    {CMD_CONVERT_NAVIGATOR, "The Netscape Navigator bookmark converter"},
+    {CMD_EDITSOURCE, "The URL source editor"},
+};
+
+}  // namespace
+
+PCSZ PendingCommandName(USHORT id) {
+  for (const PendingCommand& command : kPendingCommands)
+    if (command.id == id) return command.name;
+  return nullptr;
+}
+
+BOOL ShowPendingCommand(HWND owner, USHORT id) {
+  PCSZ name = PendingCommandName(id);
+  if (!name) return FALSE;
+  ShowMessage(owner, MB_OK | MB_INFORMATION, "%s comes in a later version of Lumivane.", name);
+  return TRUE;
+}
