@@ -11,25 +11,14 @@
 #include "process_runner.h"
 #include "settings.h"
 #include "x_desktop.h"
+#include "x_program_test.h"
 
 namespace {
 
 using xdesk::XWindow;
 
-class XInputTest : public ::testing::Test {
+class XInputTest : public XProgramTest {
  protected:
-  void SetUp() override {
-    LUMIVANE_REQUIRE_X(desk);
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    SetDefaultSettings(&ProgramSettings);
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
-  }
-  std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
-
-  testenv::TempDir temp;  // first: the desk's programs see its PM_IPC_DIR
-  xdesk::XDesktop desk;
-  std::string dir;
   testenv::LocalHttpServer server;
 };
 

@@ -14,22 +14,15 @@
 #include "program_paths.h"
 #include "settings.h"
 #include "x_desktop.h"
+#include "x_program_test.h"
 
 namespace {
 
 using xdesk::XGeometry;
 using xdesk::XWindow;
 
-class XStripTest : public ::testing::Test {
+class XStripTest : public XProgramTest {
  protected:
-  void SetUp() override {
-    LUMIVANE_REQUIRE_X(desk);
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    SetDefaultSettings(&ProgramSettings);
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
-  }
-
   static void WriteDisplayStyle(SHORT style) {
     HINI ini = PrfOpenProfile(0, ProfilePath);
     ASSERT_NE(ini, 0u);
@@ -45,10 +38,6 @@ class XStripTest : public ::testing::Test {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
   }
-
-  testenv::TempDir temp;  // first: the desk's programs see its PM_IPC_DIR
-  xdesk::XDesktop desk;
-  std::string dir;
 };
 
 TEST_F(XStripTest, ThePointerOverAButtonNamesItInBothFormsAtEachScale) {

@@ -19,25 +19,17 @@
 #include "program_paths.h"
 #include "settings.h"
 #include "x_desktop.h"
+#include "x_program_test.h"
 
 namespace {
 
 using xdesk::XGeometry;
 using xdesk::XWindow;
 
-constexpr int kScreenW = 1280, kScreenH = 800;
+constexpr int kScreenW = 1280, kScreenH = 800;  // the desk's screen
 
-class XToolbarTest : public ::testing::Test {
+class XToolbarTest : public XProgramTest {
  protected:
-  void SetUp() override {
-    LUMIVANE_REQUIRE_X(desk);
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    SetDefaultSettings(&ProgramSettings);
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
-  }
-  std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
-
   // The windows the manager keeps, bottom first.
   static std::vector<XWindow> Stacking() {
     const std::string out = testenv::Run("/usr/bin/xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).out;
@@ -82,9 +74,6 @@ class XToolbarTest : public ::testing::Test {
         << desk.Title(browser);
   }
 
-  testenv::TempDir temp;  // first: the desk's programs see its PM_IPC_DIR
-  xdesk::XDesktop desk{kScreenW, kScreenH};
-  std::string dir;
   testenv::LocalHttpServer server;
 };
 
