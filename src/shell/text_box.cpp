@@ -153,7 +153,8 @@ void DrawStrip(const TextBoxState* state, const RECTL& rect) {
   POINTL start;
   if (state->vertical) {
     SetModelRotation(hps, rect, 90);
-    start = POINTL{margin + rect.yBottom, baseline - across - rect.xLeft};
+    // About the lower left corner, x runs up the strip and y leftwards across it.
+    start = POINTL{rect.xLeft + margin, rect.yBottom + baseline - across};
   } else {
     start = POINTL{margin + rect.xLeft, baseline + rect.yBottom};
   }
