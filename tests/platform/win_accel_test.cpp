@@ -1,6 +1,11 @@
 // Accelerators: keys turned into WM_COMMAND, WM_SYSCOMMAND or WM_HELP for the frame
 // whose table has them; other keys stay WM_CHAR.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include "pmres.h"
+#include "win_internal.h"
 #include "win_test_util.h"
 
 using wintest::WinTest;
@@ -73,6 +78,44 @@ TEST_F(WinTest, FrameTableTurnsKeysOfItsChildrenIntoClientCommands) {
   EXPECT_TRUE(WinSetAccelTable(hab, t2, frame));
   EXPECT_EQ(WinQueryAccelTable(hab, frame), t2);
   EXPECT_EQ(WinLoadAccelTable(hab, 0, 4343), 0u);
+}
+
+// Keys as Qt delivers a person's key presses: every press is built at the same
+// address, and a key the focus widget ignores is offered to its parents as well.
+// Each press reaches the windows once: accelerators act every time, and a key no
+// window takes goes up the owner chain once, not once more per parent widget.
+TEST_F(WinTest, EveryQtKeyPressIsDeliveredOnce) {
+  PmRegisterAccelTable(0, PmAccelTemplate{150, std::vector<ACCEL>(std::begin(kTable), std::end(kTable))});
+  WinRegisterClass(hab, "AccelClient", ClientProc, 0, 0);
+  ULONG fcf = FCF_DLGBORDER | FCF_ACCELTABLE;
+  HWND client = 0;
+  HWND frame = Track(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "AccelClient", "", 0, 0, 150, &client));
+  ASSERT_NE(frame, 0u);
+  HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 20, client, HWND_TOP, 7, nullptr,
+                               nullptr);
+  ASSERT_NE(field, 0u);
+  QWidget* widget = PmWidgetFromHwnd(field);
+  ASSERT_NE(widget, nullptr);
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    std::vector<std::pair<ULONG, USHORT>> each;  // what one press gives the client
+  } rows[] = {
+      {"F5, an accelerator", Qt::Key_F5, {{WM_COMMAND, 201}}},
+      {"F7, taken by no window", Qt::Key_F7, {{WM_CHAR, 0}}},
+  };
+  for (const Row& r : rows) {
+    got.clear();
+    std::vector<std::pair<ULONG, USHORT>> expected;
+    QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i) {
+      press.setAccepted(false);
+      QApplication::sendEvent(widget, &press);
+      expected.insert(expected.end(), r.each.begin(), r.each.end());
+    }
+    Drain();
+    EXPECT_EQ(got, expected) << r.name;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <deque>
 #include <vector>
 
 #include "control_internal.h"
@@ -32,14 +33,22 @@ std::vector<PaintContext>& paintStack() {
 
 const char* const hwndProperty = "pmhwnd";
 
-// Input events being delivered, the innermost last, each marked once a window has
-// seen it. Qt offers a key or a click that a widget ignores to the widget's parents
-// (a key as the same event, a click as a copy per parent), but a person's key press
-// or click reaches one window: the filter acts at the first window only, and its
-// procedures pass it on as the system does. An event object's address says nothing:
-// Qt builds every real key press at the same one.
-std::vector<bool>& inputDeliveries() {
-  static std::vector<bool> v;
+// Input events being delivered, the innermost last. Qt offers a key or a click that
+// a widget ignores to the widget's parents (a key as the same event, a click as a
+// copy per parent), but a person's key press or click reaches one window: the
+// filter acts at the first window only, and window procedures pass it on as the
+// system does. An event object's address says nothing: Qt builds every real key
+// press at the same one.
+struct InputDelivery {
+  bool seen = false;
+  // A key that a control left to its widget: when no widget takes it either, it
+  // goes on to the control's owner, as a key a window does not process does.
+  HWND leftToQt = 0;
+  MPARAM mp1 = 0, mp2 = 0;
+};
+// A deque: a delivery's record stays where it is while nested ones come and go.
+std::deque<InputDelivery>& inputDeliveries() {
+  static std::deque<InputDelivery> v;
   return v;
 }
 
@@ -56,14 +65,15 @@ bool IsFilteredInput(QEvent::Type type) {
   }
 }
 
-// True for the first window that sees the input event being delivered. Outside the
-// layer's application (a test's own) every sighting counts.
-bool TakeFirstSighting() {
+// The delivery of the input event the filter sees for the first time, or null
+// when a window saw it already. Outside the layer's application (a test's own)
+// there is no record and every sighting counts.
+InputDelivery* TakeFirstSighting(bool* first) {
   auto& open = inputDeliveries();
-  if (open.empty()) return true;
-  if (open.back()) return false;
-  open.back() = true;
-  return true;
+  *first = open.empty() || !open.back().seen;
+  if (open.empty()) return nullptr;
+  open.back().seen = true;
+  return *first ? &open.back() : nullptr;
 }
 
 class PmApplication : public QApplication {
@@ -71,11 +81,17 @@ class PmApplication : public QApplication {
   PmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* e) override {
     if (!IsFilteredInput(e->type())) return QApplication::notify(receiver, e);
-    inputDeliveries().push_back(false);
+    inputDeliveries().emplace_back();
     struct Close {
       ~Close() { inputDeliveries().pop_back(); }
     } close;
-    return QApplication::notify(receiver, e);
+    bool result = QApplication::notify(receiver, e);
+    const InputDelivery d = inputDeliveries().back();
+    if (e->type() == QEvent::KeyPress && d.leftToQt && !e->isAccepted() && PmWindowFromHwnd(d.leftToQt)) {
+      DepthGuard guard;
+      WinDefWindowProc(d.leftToQt, WM_CHAR, d.mp1, d.mp2);
+    }
+    return result;
   }
 };
 
@@ -131,7 +147,9 @@ class InputFilter : public QObject {
       if (hwnd && e->type() == QEvent::FocusIn) PmSetModelFocus(hwnd);
       return false;
     }
-    if (!TakeFirstSighting()) return false;
+    bool first = false;
+    InputDelivery* delivery = TakeFirstSighting(&first);
+    if (!first) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -139,7 +157,7 @@ class InputFilter : public QObject {
       case QEvent::MouseMove:
         return Mouse(hwnd, widget, static_cast<QMouseEvent*>(e));
       case QEvent::KeyPress:
-        return Key(hwnd, static_cast<QKeyEvent*>(e));
+        return Key(hwnd, static_cast<QKeyEvent*>(e), delivery);
       default:
         return false;
     }
@@ -179,7 +197,7 @@ class InputFilter : public QObject {
     }
   }
 
-  bool Key(HWND hwnd, QKeyEvent* e) {
+  bool Key(HWND hwnd, QKeyEvent* e, InputDelivery* delivery) {
     bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
     USHORT vk = VirtualKey(e->key(), keypad);
     USHORT fs = KeyFlags(e->modifiers());
@@ -209,6 +227,7 @@ class InputFilter : public QObject {
     PmSetQtKeyInFlight(true);
     bool taken = PmDeliverKey(hwnd, fs, ch, vk);
     PmSetQtKeyInFlight(false);
+    if (!taken && delivery) *delivery = InputDelivery{true, hwnd, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(ch, vk)};
     return taken;
   }
 };
