@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "control_internal.h"
@@ -16,6 +17,7 @@
 namespace {
 
 int handlerDepth = 0;
+std::optional<QPoint> mousePosition;  // of the mouse event being delivered
 
 struct DepthGuard {
   DepthGuard() { ++handlerDepth; }
@@ -172,6 +174,13 @@ class InputFilter : public QObject {
   }
 
   bool Mouse(HWND hwnd, QWidget* widget, QMouseEvent* e) {
+    // Where the pointer was when this event happened, for the tracking a window
+    // may start now: by then the pointer may be elsewhere.
+    struct Position {
+      explicit Position(QPoint at) : previous(mousePosition) { mousePosition = at; }
+      ~Position() { mousePosition = previous; }
+      std::optional<QPoint> previous;
+    } position(e->globalPosition().toPoint());
     QPoint p = e->position().toPoint();
     MPARAM mp1 = MPFROM2SHORT(static_cast<SHORT>(p.x()), static_cast<SHORT>(widget->height() - 1 - p.y()));
     MPARAM mp2 = MPFROM2SHORT(0, KeyFlags(e->modifiers()));
@@ -240,6 +249,12 @@ InputFilter* filter() {
 }  // namespace
 
 int PmQtHandlerDepth() { return handlerDepth; }
+
+bool PmMouseEventPosition(QPoint* at) {
+  if (!mousePosition) return false;
+  *at = *mousePosition;
+  return true;
+}
 
 QApplication* PmCreateApplication(int& argc, char** argv) { return new PmApplication(argc, argv); }
 

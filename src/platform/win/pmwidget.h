@@ -32,6 +32,9 @@ QApplication* PmCreateApplication(int& argc, char** argv);
 // Links a widget to its window: the input filter, the handle property.
 void PmAttachWidget(HWND hwnd, QWidget* widget);
 void PmDetachWidget(QWidget* widget);
+// While a window handles a mouse message that the input filter delivers: where on
+// the screen the pointer was when the event happened (Qt's coordinates).
+bool PmMouseEventPosition(QPoint* at);
 // How many widget event handlers are running (deletion waits for 0).
 int PmQtHandlerDepth();
 

@@ -9,6 +9,7 @@
 
 #include <mutex>
 
+#include "pmwidget.h"
 #include "queue_internal.h"
 #include "window_internal.h"
 
@@ -24,7 +25,9 @@ class Tracker : public QObject {
     origin_ = origin;
     band_.setWindowFlags(Qt::ToolTip);
     Show();
-    last_ = QCursor::pos();
+    // Tracking that a press starts moves from where the button went down: the
+    // pointer may have moved on before the tracking began.
+    if (!PmMouseEventPosition(&last_)) last_ = QCursor::pos();
   }
 
   bool Run() {
