@@ -86,16 +86,21 @@ class Background {
   }
   // SIGTERM asks for the orderly end; a program that has not ended after 30
   // seconds is killed, so that a test that fails does not hang.
-  ~Background() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+  ~Background() { End(); }
+  // Ends the program now, as the destructor does; true when it ended on SIGTERM.
+  bool End() {
+    if (pid_ <= 0) return false;
+    pid_t pid = pid_;
+    pid_ = -1;
+    kill(pid, SIGTERM);
     for (int tries = 0; tries < 1500; ++tries) {
-      pid_t ended = waitpid(pid_, nullptr, WNOHANG);
-      if (ended == pid_ || ended < 0) return;
+      pid_t ended = waitpid(pid, nullptr, WNOHANG);
+      if (ended == pid || ended < 0) return true;
       usleep(20000);
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
   }
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;

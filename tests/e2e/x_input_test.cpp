@@ -1,16 +1,21 @@
 // The program and a stand-in browser on a real X display, driven by real key
 // presses and clicks (xdotool through the X server and the window manager), as a
 // person uses them.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <regex>
 #include <string>
 
 #include "e2e_monitor_support.h"
 #include "local_http_server.h"
+#include "pmprf.h"
 #include "process_runner.h"
-#include "settings.h"
-#include "x_desktop.h"
+#include "program_paths.h"
 #include "x_program_test.h"
 
 namespace {
@@ -19,7 +24,57 @@ using xdesk::XWindow;
 
 class XInputTest : public XProgramTest {
  protected:
+  // Programs of the program directory that the program started on its own (a
+  // browser) end with the test.
+  void TearDown() override {
+    program.reset();
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    while (dirent* entry = readdir(proc)) {
+      pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      char exe[1024] = "";
+      ssize_t n = pid > 0 ? readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1) : -1;
+      if (n > 0 && std::string(exe, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0) kill(pid, SIGTERM);
+    }
+    closedir(proc);
+  }
+  // Starts the program; its toolbar's window, or 0.
+  XWindow StartProgram() {
+    program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
+    return desk.FindWindow("^Quorrin Lumivane$");
+  }
+  // The orderly end, as the system asks for it.
+  bool EndProgram() { return program && program->End(); }
+  // Keys pressed while the toolbar has the focus, as after a click on it.
+  bool KeysOnToolbar(XWindow toolbar, const std::vector<std::string>& keys) {
+    return desk.Activate(toolbar) && desk.Key(keys);
+  }
+  // A 2-byte number of the program's profile, or -1 when it is missing.
+  static int ProfileNumber(const char* key) {
+    HINI ini = PrfOpenProfile(0, ProfilePath);
+    if (!ini) return -1;
+    SHORT value = 0;
+    ULONG size = sizeof value;
+    BOOL found = PrfQueryProfileData(ini, "Lumivane", key, &value, &size);
+    PrfCloseProfile(ini);
+    return found && size == sizeof value ? value : -1;
+  }
+  // The message box on the screen (a window without a title) whose text holds
+  // text; its handle for pmctl, or "".
+  static std::string MessageBox(const std::string& text) {
+    std::string list = testenv::Run(testenv::DistPath("pmctl"), {"list", "--all"}).out;
+    std::regex untitled("(^|\\n)([0-9a-f]+) [0-9]+ \\n");
+    for (std::sregex_iterator it(list.begin(), list.end(), untitled), end; it != end; ++it) {
+      std::string box = (*it)[2];
+      if (testenv::Run(testenv::DistPath("pmctl"), {"text", box + "/100"}).out.find(text) != std::string::npos)
+        return box;
+    }
+    return "";
+  }
+  static bool Gone(const xdesk::XDesktop& desk, XWindow w) { return !desk.Geometry(w).viewable; }
+
   testenv::LocalHttpServer server;
+  std::unique_ptr<testenv::Background> program;
 };
 
 // Enter typed into the browser's field loads what it holds, each time: the
@@ -28,8 +83,7 @@ TEST_F(XInputTest, EnterInTheBrowsersFieldLoadsEachAddress) {
   testenv::Background browser(dir + "/netscape.exe", {}, dir);
   XWindow window = desk.FindWindow("^Netscape");
   ASSERT_NE(window, 0u);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_NE(desk.FindWindow("^Quorrin Lumivane"), 0u);
+  ASSERT_NE(StartProgram(), 0u);
   for (int i = 1; i <= 3; ++i) {
     std::string title = "Page " + std::to_string(i);
     std::string url = server.Url("/p" + std::to_string(i));
@@ -44,6 +98,112 @@ TEST_F(XInputTest, EnterInTheBrowsersFieldLoadsEachAddress) {
         << Log("MAINLOG.FIL");
     EXPECT_NE(Log("MAINLOG.FIL").find(title + " \x04 " + url + " \x04 "), std::string::npos) << Log("MAINLOG.FIL");
   }
+}
+
+// The accelerators of the toolbar, one after the other, each doing its work.
+TEST_F(XInputTest, AcceleratorsOnTheToolbarEachAct) {
+  XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  auto horizontal = [&] { return desk.Geometry(toolbar).width > desk.Geometry(toolbar).height; };
+  ASSERT_TRUE(horizontal());
+  // Ctrl+F flips the toolbar to the vertical one and back.
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+f"}));
+  EXPECT_TRUE(e2e::WaitFor([&] { return !horizontal() && desk.Geometry(toolbar).viewable; }));
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+F"}));  // Shift with the letter too
+  EXPECT_TRUE(e2e::WaitFor([&] { return horizontal() && desk.Geometry(toolbar).viewable; }));
+  // Ctrl+E opens the web page information window, F1 the help.
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+e"}));
+  EXPECT_NE(desk.FindWindow("^Current Web Page Information$"), 0u);
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"F1"}));
+  EXPECT_NE(desk.FindWindow("^Quorrin Lumivane Help"), 0u);
+  // Ctrl+R switches recording off (kept at the end), Ctrl+W starts the browser.
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+r"}));
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+w"}));
+  EXPECT_NE(desk.FindWindow("^Netscape"), 0u);
+  ASSERT_TRUE(EndProgram());
+  EXPECT_EQ(ProfileNumber("Record"), 0);
+  EXPECT_EQ(ProfileNumber("DisplayStyle"), 0);
+}
+
+// The main popup menu worked by keys opens the product information dialog, which
+// Esc closes; a message box takes Enter and Esc; the toolbar's keys work after each.
+TEST_F(XInputTest, EscAndEnterCloseTheProgramsDialogs) {
+  unlink((dir + "/netscape.exe").c_str());  // Ctrl+W then ends in a message box
+  XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  // F5 shows the main popup menu; H opens its Help submenu, P its Product information.
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"F5"}));
+  ASSERT_TRUE(desk.Key({"h", "p"}));
+  XWindow dialog = desk.FindWindow("^Product Information$");
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(desk.Activate(dialog));
+  ASSERT_TRUE(desk.Key({"Escape"}));
+  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, dialog); }));
+
+  for (const char* key : {"Return", "Escape"}) {
+    ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+w"}));
+    std::string box;
+    ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("(netscape.exe) was not found")).empty(); })) << key;
+    // The box takes the focus; without a title of its own it shows the program's name.
+    ASSERT_TRUE(e2e::WaitFor([&] { return desk.Title(desk.ActiveWindow()) == "lumivane"; })) << key;
+    ASSERT_TRUE(desk.Key({key}));
+    EXPECT_TRUE(e2e::WaitFor([&] { return MessageBox("(netscape.exe) was not found").empty(); })) << key;
+  }
+  // The toolbar still takes its keys.
+  ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+f"}));
+  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
+}
+
+// Mouse button 2 on the browser button shows the switch menu; its item, chosen by
+// its letter, switches to the other browser, which starts.
+TEST_F(XInputTest, RightClickOnTheBrowserButtonSwitchesTheBrowser) {
+  XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  ASSERT_TRUE(desk.Activate(toolbar));
+  // The browser button is the last of the horizontal toolbar's row.
+  xdesk::XGeometry bar = desk.Geometry(toolbar);
+  ASSERT_TRUE(desk.Click(toolbar, bar.width - 36, 27, 3));
+  XWindow menu = 0;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    for (XWindow w : desk.Windows("^$"))
+      if (desk.Geometry(w).viewable && desk.Geometry(w).x >= bar.x + bar.width - 60) menu = w;
+    return menu != 0;
+  }));
+  ASSERT_TRUE(desk.Key({"s"}));
+  EXPECT_NE(desk.FindWindow("^IBM WebExplorer"), 0u);
+  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, menu); }));
+  ASSERT_TRUE(EndProgram());
+  HINI ini = PrfOpenProfile(0, ProfilePath);
+  ASSERT_NE(ini, 0u);
+  char browser[8] = "";
+  PrfQueryProfileString(ini, "Lumivane", "Browser", "", browser, sizeof browser);
+  PrfCloseProfile(ini);
+  EXPECT_STREQ(browser, "1");
+}
+
+// Dragging the toolbar with mouse button 1 moves it with the pointer; the orderly
+// end keeps the place, where the next start shows it.
+TEST_F(XInputTest, DraggedToolbarKeepsItsPlace) {
+  XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  ASSERT_TRUE(desk.Activate(toolbar));
+  xdesk::XGeometry before = desk.Geometry(toolbar);
+  // Pressed on the toolbar's edge, beside the buttons.
+  xdesk::XPoint from{before.x + 4, before.y + 4};
+  ASSERT_TRUE(desk.Drag(from, {from.x - 200, from.y - 120}));
+  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).x == before.x - 200; })) << desk.Geometry(toolbar).x;
+  xdesk::XGeometry after = desk.Geometry(toolbar);
+  EXPECT_EQ(after.y, before.y - 120);
+  ASSERT_TRUE(EndProgram());
+  // The profile counts from the lower left corner.
+  EXPECT_EQ(ProfileNumber("XPOS"), after.x);
+  EXPECT_EQ(ProfileNumber("YPOS"), 800 - (after.y + after.height));
+  XWindow again = StartProgram();
+  ASSERT_NE(again, 0u);
+  EXPECT_TRUE(e2e::WaitFor([&] {
+    xdesk::XGeometry g = desk.Geometry(again);
+    return g.x == after.x && g.y == after.y;
+  })) << desk.Geometry(again).x << "," << desk.Geometry(again).y;
 }
 
 }  // namespace
