@@ -325,6 +325,9 @@ ULONG CountLog(bool leftOver, char* message) {
     std::snprintf(message, kMessageSize, "Error deleting the significant site \"Log\" file (%s).", counted.c_str());
     return 0;
   }
+  // The aside log's deletion must reach the disk before the next totals go: the
+  // other order, after a power loss, would count that log again.
+  PmSyncDirectoryOf(counted.c_str());
   PmCrashPoint("log counted", counted.c_str());
   unlink(NextTotalsPath().c_str());
   return 1;

@@ -55,6 +55,13 @@ void PmCrashPoint(const char* point, const char* path) {
   if (hook) hook(point, path);
 }
 
+void PmSyncDirectoryOf(PCSZ pszPath) {
+  int dirFd = open(pm::DirectoryOf(pszPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  fsync(dirFd);
+  close(dirFd);
+}
+
 void PmDeleteStaleCopies(PCSZ pszDir, PCSZ pszName) {
   if (!pszDir || !pszName) return;
   DIR* dir = opendir(pszDir);
@@ -95,7 +102,6 @@ APIRET WriteAll(int fd, const void* data, size_t size, const std::string& path) 
 
 APIRET ReplaceFileAtomically(const std::string& target, mode_t mode, const std::function<APIRET(int fd)>& fill) {
   std::string::size_type slash = target.find_last_of('/');
-  std::string dir = DirectoryOf(target);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
@@ -119,11 +125,7 @@ APIRET ReplaceFileAtomically(const std::string& target, mode_t mode, const std::
   }
   close(fd);  // the data is synced: a late error of close changes nothing on disk
   PmCrashPoint("copy renamed", target.c_str());
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  PmSyncDirectoryOf(target.c_str());
   return NO_ERROR;
 }
 

@@ -129,6 +129,10 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG ulOptions);
 // second before, to allow for the coarse clock of file times). The
 // copy of a writer still at work, in this process or another, is left alone.
 void PmDeleteStaleCopies(PCSZ pszDir, PCSZ pszName);
+// Makes the renames, creations and deletions of entries in the directory that holds
+// pszPath last through a power loss (fsync of the directory). A file's data is
+// synced on its own; this is for the order of steps between two files.
+void PmSyncDirectoryOf(PCSZ pszPath);
 APIRET DosDelete(PCSZ pszFile);
 APIRET DosForceDelete(PCSZ pszFile);
 APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);
