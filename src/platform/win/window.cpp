@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,8 @@ std::vector<HWND>& objectWindows() {
   return v;
 }
 
-ULONG processTag = 0;
+// Read by every thread that makes or looks at a handle.
+std::atomic<ULONG> processTag{0};
 ULONG nextIndex = 1;
 
 HWND AllocateHwnd() {
@@ -110,8 +112,9 @@ ULONG PmProcessTag() {
     ULONG tag = PmIpcClaimProcessTag();
     return tag ? tag : 1 + static_cast<ULONG>(getpid()) % ((1u << (32 - PM_HWND_INDEX_BITS)) - 1);
   }();
-  if (processTag == 0) processTag = claimed;
-  return processTag;
+  ULONG unset = 0;
+  processTag.compare_exchange_strong(unset, claimed);
+  return processTag.load();
 }
 void PmSetProcessTag(ULONG tag) { processTag = tag & ((1u << (32 - PM_HWND_INDEX_BITS)) - 1); }
 bool PmIsForeignHwnd(HWND hwnd) { return PmHwndTag(hwnd) != 0 && PmHwndTag(hwnd) != PmProcessTag(); }
