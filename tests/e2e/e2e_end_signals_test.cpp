@@ -1,13 +1,16 @@
-// The system's requests to end the program, sent to the real program: SIGTERM,
-// SIGINT and SIGHUP end it the orderly way, saving its state, also while a modal
-// dialog or message box of its main thread is open, and two requests in a row
-// close it once.
+// The end of the real program: SIGTERM, SIGINT and SIGHUP end it the orderly
+// way, saving its state, also while a modal dialog or message box of its main
+// thread is open, and two requests in a row close it once; a browser it started
+// as a related child ends with it also when it is killed.
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "e2e_monitor_support.h"
 #include "pmprf.h"
 #include "process_runner.h"
+#include "settings.h"
 
 namespace {
 
@@ -93,6 +97,35 @@ TEST(EndSignals, EndTheProgramOrderlyAlsoWhileAModalWindowIsOpen) {
     EXPECT_NE(ProfileText(profile, "XPOS"), "<missing>");
     EXPECT_EQ(ProfileText(profile, "ShowWebPageInfo"), row.pageInfoShown);
   }
+}
+
+// A browser started as a related child (AutoLoad 1) ends with the program also
+// when the program is killed, long after the thread that started it ended.
+TEST(EndSignals, AKilledProgramTakesTheBrowserItStartedWithIt) {
+  testenv::TempDir temp;
+  // The orphaned browser comes to us, so we can see it end and reap it.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string dir = temp.file("prog");
+  ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
+  SetDefaultSettings(&ProgramSettings);
+  ProgramSettings.Navigator.AutoLoad = 1;
+  ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_TRUE(WaitForWindow("Netscape"));
+  std::smatch m;
+  const std::string list = Pmctl({"list"}).out;
+  ASSERT_TRUE(std::regex_search(list, m, std::regex("(^|\\n)[0-9a-f]+ ([0-9]+) Netscape"))) << list;
+  const pid_t browser = static_cast<pid_t>(std::stol(m[2]));
+  ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
+  EXPECT_EQ(program.WaitForExit(30), -1);
+  // Gone: reaped by us, or by the dying program's own reaper before it died.
+  const bool ended = e2e::WaitFor([&] {
+    waitpid(browser, nullptr, WNOHANG);
+    return kill(browser, 0) != 0 && errno == ESRCH;
+  });
+  EXPECT_TRUE(ended);
+  if (!ended) kill(browser, SIGKILL);
 }
 
 }  // namespace

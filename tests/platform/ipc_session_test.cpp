@@ -2,10 +2,13 @@
 // the end of a related child with its program.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -132,6 +135,67 @@ TEST(DosStartSession, RelatedChildEndsWithTheProgramIndependentOneStays) {
   EXPECT_EQ(kill(independent, 0), 0);
   kill(independent, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return waitpid(independent, nullptr, WNOHANG) == independent; }));
+}
+
+// The program that the next test kills: it starts a related child from a thread
+// that ends at once, as the browser-start thread does, makes sure that the child
+// still runs once that thread is gone, says so in ready and waits. A nonzero
+// result names the step that failed.
+int StartFromAThreadThatEnds(const std::string& childPid, const std::string& ready) {
+  std::atomic<pid_t> starter{0};
+  std::atomic<APIRET> rc{ERROR_INVALID_FUNCTION};
+  std::thread([&] {
+    starter = gettid();
+    std::string inputs = "--echo " + childPid;
+    STARTDATA sd = StartData(SESSION_PROBE, inputs.c_str(), SSF_RELATED_CHILD);
+    rc = DosStartSession(&sd, nullptr, nullptr);
+  }).join();
+  if (rc != NO_ERROR) return 2;
+  // Once the thread has left the kernel's task list, its end has been dealt with,
+  // a parent-death signal tied to it included.
+  const std::string task = "/proc/self/task/" + std::to_string(starter.load());
+  if (!WaitFor([&] { return access(task.c_str(), F_OK) != 0; })) return 3;
+  if (!WaitFor([&] { return testenv::FileExists(childPid); })) return 4;
+  int fifo = open((childPid + ".fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (fifo < 0 || write(fifo, "alive\n", 6) != 6) return 5;
+  if (!WaitFor([&] { return testenv::ReadFile(childPid + ".echo") == "alive"; })) return 6;
+  testenv::WriteFile(ready, "ready");
+  for (;;) pause();
+}
+
+// A program that is killed takes its related child with it.
+TEST(DosStartSession, RelatedChildEndsWhenTheProgramIsKilled) {
+  testenv::TempDir tmp;
+  // The orphaned child comes to us, so we can see it end and reap it.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string childPid = tmp.file("child.pid"), ready = tmp.file("ready");
+  ASSERT_EQ(mkfifo((childPid + ".fifo").c_str(), 0600), 0);
+  pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) _exit(StartFromAThreadThatEnds(childPid, ready));
+  struct EndChild {
+    const std::string& pidFile;
+    ~EndChild() {
+      if (!testenv::FileExists(pidFile)) return;
+      pid_t pid = std::stoi(testenv::ReadFile(pidFile));
+      if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } endChild{childPid};
+
+  int status = 0;
+  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(ready) || waitpid(program, &status, WNOHANG) == program; }));
+  ASSERT_TRUE(testenv::FileExists(ready)) << "the program failed at step " << WEXITSTATUS(status);
+  const pid_t child = std::stoi(testenv::ReadFile(childPid));
+  ASSERT_EQ(kill(program, SIGKILL), 0);
+  ASSERT_EQ(waitpid(program, nullptr, 0), program);
+  // Gone: reaped by us, or by the dying program's own reaper before it died.
+  EXPECT_TRUE(WaitFor([&] {
+    waitpid(child, nullptr, WNOHANG);
+    return kill(child, 0) != 0 && errno == ESRCH;
+  }));
 }
 
 }  // namespace

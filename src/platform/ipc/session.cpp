@@ -1,4 +1,5 @@
-// DosStartSession: programs started directly with posix_spawn.
+// DosStartSession: programs started directly, never through a shell: an
+// independent one with posix_spawn, a related child by the related-child starter.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include "cmdline.h"
 #include "pmdos.h"
+#include "related_child.h"
 
 extern char** environ;
 
@@ -28,7 +30,8 @@ std::set<pid_t>& RelatedChildren() {
 }
 std::atomic<ULONG> nextSession{1};
 
-// Related children end with the program.
+// Related children end with the program: told at its normal exit, and by their
+// parent-death signal when it is killed.
 void EndRelatedChildren() {
   std::lock_guard<std::mutex> lock(childMutex);
   for (pid_t pid : RelatedChildren()) kill(pid, SIGTERM);
@@ -94,10 +97,23 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
     env = envp.data();
   }
 
-  pid_t pid = 0;
   // A name without "/" is looked up on PATH; a name with "/" is a path.
-  int rc = std::strchr(psd->PgmName, '/') ? posix_spawn(&pid, psd->PgmName, nullptr, nullptr, argv.data(), env)
-                                          : posix_spawnp(&pid, psd->PgmName, nullptr, nullptr, argv.data(), env);
+  char found[CCHMAXPATH];
+  const char* path = psd->PgmName;
+  int rc = 0;
+  if (!std::strchr(path, '/')) {
+    if (DosSearchPath(SEARCH_ENVIRONMENT, "PATH", path, reinterpret_cast<PBYTE>(found), sizeof found) == NO_ERROR)
+      path = found;
+    else
+      rc = ENOENT;
+  }
+  pid_t pid = 0;
+  if (rc == 0 && psd->Related == SSF_RELATED_CHILD) {
+    pid = pmipc::StartRelatedChild(path, argv.data(), env);
+    if (pid < 0) rc = -pid;
+  } else if (rc == 0) {
+    rc = posix_spawn(&pid, path, nullptr, nullptr, argv.data(), env);
+  }
   if (rc != 0) {
     if (psd->ObjectBuffer && psd->ObjectBuffLen > 0) {
       std::strncpy(psd->ObjectBuffer, psd->PgmName, psd->ObjectBuffLen - 1);
