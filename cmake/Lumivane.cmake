@@ -83,3 +83,19 @@ function(lumivane_add_scale2_test target)
   add_test(NAME ${target}_scale2 COMMAND ${target})
   set_tests_properties(${target}_scale2 PROPERTIES ENVIRONMENT QT_SCALE_FACTOR=2 TIMEOUT 300)
 endfunction()
+
+# A companion library: a shared library NAME.so that exports only its numbered
+# entries (COMPANION_ENTRY in companion_entries.h) and uses the layer like the
+# program. lumivane_add_companion(name sources...) also puts it into the program
+# directory, where the program loads it from.
+function(lumivane_companion_properties target name)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} SUFFIX ".so"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE lumivane_companion_records pm)
+endfunction()
+
+function(lumivane_add_companion name)
+  add_library(${name} SHARED ${ARGN})
+  lumivane_companion_properties(${name} ${name})
+  lumivane_to_dist(${name})
+endfunction()
