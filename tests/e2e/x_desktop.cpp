@@ -264,7 +264,9 @@ bool XDesktop::Type(const std::string& text) const {
 
 bool XDesktop::Click(XWindow w, int x, int y, int button) const {
   bool ok = false;
-  Xdotool({"mousemove", "--sync", "--window", std::to_string(w), std::to_string(x), std::to_string(y), "click",
+  // No --sync: xdotool would wait for a move that never comes when the pointer is
+  // there already; the server takes the move and the click in their order anyway.
+  Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y), "click",
            std::to_string(button)},
           &ok);
   return ok;
@@ -273,10 +275,10 @@ bool XDesktop::Click(XWindow w, int x, int y, int button) const {
 bool XDesktop::Drag(XPoint from, XPoint to) const {
   // Steps of motion between press and release, as a hand moves: Qt and the
   // window manager see a drag, not a jump.
-  std::vector<std::string> args{"mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+  std::vector<std::string> args{"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
   const int steps = 8;
   for (int i = 1; i <= steps; ++i) {
-    args.insert(args.end(), {"mousemove", "--sync", std::to_string(from.x + (to.x - from.x) * i / steps),
+    args.insert(args.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / steps),
                              std::to_string(from.y + (to.y - from.y) * i / steps)});
   }
   args.insert(args.end(), {"mouseup", "1"});

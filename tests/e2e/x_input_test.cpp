@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -72,6 +73,27 @@ class XInputTest : public XProgramTest {
     return "";
   }
   static bool Gone(const xdesk::XDesktop& desk, XWindow w) { return !desk.Geometry(w).viewable; }
+  // The windows without a title on the screen now.
+  std::vector<XWindow> Untitled() {
+    std::vector<XWindow> shown;
+    for (XWindow w : desk.Windows("^$"))
+      if (desk.Geometry(w).viewable) shown.push_back(w);
+    return shown;
+  }
+  // A popup menu that came after `before` were shown (a new window without a
+  // title), waited for; 0 when none came.
+  XWindow ShownMenu(const std::vector<XWindow>& before) {
+    XWindow menu = 0;
+    e2e::WaitFor([&] {
+      for (XWindow w : Untitled())
+        if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+      return menu != 0;
+    });
+    return menu;
+  }
+  // The middle of a button of the horizontal toolbar, counted from the left, in
+  // the toolbar window: the row's buttons are 44 pixels apart.
+  static xdesk::XPoint ButtonOfRow(int index) { return {30 + 44 * index, 27}; }
 
   testenv::LocalHttpServer server;
   std::unique_ptr<testenv::Background> program;
@@ -160,15 +182,12 @@ TEST_F(XInputTest, RightClickOnTheBrowserButtonSwitchesTheBrowser) {
   XWindow toolbar = StartProgram();
   ASSERT_NE(toolbar, 0u);
   ASSERT_TRUE(desk.Activate(toolbar));
-  // The browser button is the last of the horizontal toolbar's row.
-  xdesk::XGeometry bar = desk.Geometry(toolbar);
-  ASSERT_TRUE(desk.Click(toolbar, bar.width - 36, 27, 3));
-  XWindow menu = 0;
-  ASSERT_TRUE(e2e::WaitFor([&] {
-    for (XWindow w : desk.Windows("^$"))
-      if (desk.Geometry(w).viewable && desk.Geometry(w).x >= bar.x + bar.width - 60) menu = w;
-    return menu != 0;
-  }));
+  // The browser button is the last of the row.
+  std::vector<XWindow> before = Untitled();
+  ASSERT_TRUE(desk.Click(toolbar, ButtonOfRow(6).x, ButtonOfRow(6).y, 3));
+  XWindow menu = ShownMenu(before);
+  ASSERT_NE(menu, 0u);
+  EXPECT_GE(desk.Geometry(menu).x, desk.Geometry(toolbar).x + ButtonOfRow(6).x);  // beside the pointer
   ASSERT_TRUE(desk.Key({"s"}));
   EXPECT_NE(desk.FindWindow("^IBM WebExplorer"), 0u);
   EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, menu); }));
@@ -179,6 +198,34 @@ TEST_F(XInputTest, RightClickOnTheBrowserButtonSwitchesTheBrowser) {
   PrfQueryProfileString(ini, "Lumivane", "Browser", "", browser, sizeof browser);
   PrfCloseProfile(ini);
   EXPECT_STREQ(browser, "1");
+}
+
+// Clicks with mouse button 1 on the toolbar's buttons: the browser button starts
+// the browser, the menu button shows the main popup menu, whose Flip toolbar a
+// click chooses.
+TEST_F(XInputTest, ClicksOnTheToolbarsButtonsAct) {
+  XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  ASSERT_TRUE(desk.Activate(toolbar));
+  ASSERT_TRUE(desk.Click(toolbar, ButtonOfRow(6).x, ButtonOfRow(6).y));
+  XWindow browser = desk.FindWindow("^Netscape");
+  ASSERT_NE(browser, 0u);
+  ASSERT_TRUE(desk.Activate(toolbar));
+  std::vector<XWindow> before = Untitled();
+  ASSERT_TRUE(desk.Click(toolbar, ButtonOfRow(0).x, ButtonOfRow(0).y));
+  XWindow menu = ShownMenu(before);
+  ASSERT_NE(menu, 0u);
+  // The keys go to the menu: Escape closes it.
+  ASSERT_TRUE(desk.Key({"Escape"}));
+  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, menu); }));
+  ASSERT_TRUE(desk.Activate(toolbar));
+  before = Untitled();
+  ASSERT_TRUE(desk.Click(toolbar, ButtonOfRow(0).x, ButtonOfRow(0).y));
+  menu = ShownMenu(before);
+  ASSERT_NE(menu, 0u);
+  ASSERT_TRUE(desk.Key({"f"}));  // ~Flip toolbar
+  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
+  EXPECT_EQ(desk.Windows("^Netscape").size(), 1u);
 }
 
 // Dragging the toolbar with mouse button 1 moves it with the pointer; the orderly
