@@ -1,0 +1,312 @@
+#include "folder_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pmdos.h"
+
+namespace pellimar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+bool WriteWhole(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+std::string Why(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::string EscapeField(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02X", c);
+          out += hex;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string UnescapeField(const std::string& field) {
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    char c = field[i];
+    if (c != '\\' || i + 1 == field.size()) {
+      out += c;
+      continue;
+    }
+    char next = field[i + 1];
+    if (next == '\\') out += '\\', ++i;
+    else if (next == 't') out += '\t', ++i;
+    else if (next == 'n') out += '\n', ++i;
+    else if (next == 'r') out += '\r', ++i;
+    else if (next == 'x' && i + 3 < field.size() && HexDigit(field[i + 2]) >= 0 && HexDigit(field[i + 3]) >= 0) {
+      out += char(HexDigit(field[i + 2]) * 16 + HexDigit(field[i + 3]));
+      i += 3;
+    } else {
+      out += c;  // not an escape of ours: kept as it is
+    }
+  }
+  return out;
+}
+
+Folder ParseFolder(const std::string& bytes) {
+  Folder folder;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields = SplitTabs(line);
+    if (fields[0] == "T" && fields.size() == 2) {
+      folder.title = UnescapeField(fields[1]);
+    } else if (fields[0] == "B" && fields.size() == 5) {
+      folder.bookmarks.push_back(
+          {UnescapeField(fields[1]), UnescapeField(fields[2]), UnescapeField(fields[3]), UnescapeField(fields[4])});
+    } else {
+      folder.otherLines.push_back(line);
+    }
+  }
+  return folder;
+}
+
+std::string FormatFolder(const Folder& folder) {
+  std::string out = "T\t" + EscapeField(folder.title) + "\n";
+  for (const Bookmark& b : folder.bookmarks)
+    out += "B\t" + EscapeField(b.title) + "\t" + EscapeField(b.url) + "\t" + EscapeField(b.date) + "\t" +
+           EscapeField(b.time) + "\n";
+  for (const std::string& line : folder.otherLines) out += line + "\n";
+  return out;
+}
+
+bool ReadFolder(const std::string& booksDir, const std::string& name, Folder& folder, std::string& error) {
+  const std::string dir = booksDir + "/" + name;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "The bookmark folder " + dir + " is not there any more.";
+    return false;
+  }
+  const std::string path = dir + "/" + kFolderFile;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string bytes;
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      error = "The bookmark folder file " + Why(path);
+      return false;
+    }
+  } else {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = "The bookmark folder file " + Why(path);
+        close(fd);
+        return false;
+      }
+      bytes.append(buffer, size_t(n));
+    }
+    close(fd);
+  }
+  folder = ParseFolder(bytes);
+  folder.dir = name;
+  if (folder.title.empty()) folder.title = name;
+  return true;
+}
+
+std::vector<Folder> ListFolders(const std::string& booksDir) {
+  std::vector<Folder> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it(booksDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    Folder folder;
+    std::string error;
+    if (!ReadFolder(booksDir, name, folder, error)) {
+      folder = Folder{};  // shown by name: the user can still see and remove it
+      folder.dir = folder.title = name;
+    }
+    folders.push_back(std::move(folder));
+  }
+  std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
+    std::string la = LowerAscii(a.title), lb = LowerAscii(b.title);
+    return la != lb ? la < lb : a.dir < b.dir;
+  });
+  return folders;
+}
+
+FolderLock::FolderLock(const std::string& folderPath) {
+  fd_ = open((folderPath + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ >= 0) flock(fd_, LOCK_EX);
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool AppendBookmark(const std::string& folderPath, const Bookmark& b, std::string& error) {
+  const std::string path = folderPath + "/" + kFolderFile;
+  struct stat st;
+  if (stat(folderPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "The bookmark folder " + folderPath + " is not there any more.";
+    return false;
+  }
+  FolderLock lock(folderPath);
+  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "The bookmark could not be written to " + Why(path);
+    return false;
+  }
+  std::string line;
+  off_t size = lseek(fd, 0, SEEK_END);
+  char last = '\n';
+  if (size == 0) {
+    line = "T\t" + EscapeField(fs::path(folderPath).filename().string()) + "\n";
+  } else if (size > 0 && pread(fd, &last, 1, size - 1) == 1 && last != '\n') {
+    line = "\n";  // a line a crash cut short stays a line of its own
+  }
+  line += "B\t" + EscapeField(b.title) + "\t" + EscapeField(b.url) + "\t" + EscapeField(b.date) + "\t" +
+          EscapeField(b.time) + "\n";
+  bool written = WriteWhole(fd, line) && fsync(fd) == 0;
+  if (!written) error = "The bookmark could not be written to " + Why(path);
+  close(fd);
+  return written;
+}
+
+bool RewriteFolder(const std::string& folderPath, const Folder& folder, std::string& error) {
+  const std::string path = folderPath + "/" + kFolderFile;
+  // The new content goes to a scratch file first; DosCopy then replaces the folder
+  // file with it in one rename.
+  std::string scratch = (fs::temp_directory_path() / "lumivane-folder.XXXXXX").string();
+  int fd = mkostemp(scratch.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = "The bookmark folder could not be written: " + Why(scratch);
+    return false;
+  }
+  bool written = WriteWhole(fd, FormatFolder(folder));
+  close(fd);
+  if (!written) {
+    error = "The bookmark folder could not be written: " + Why(scratch);
+    unlink(scratch.c_str());
+    return false;
+  }
+  APIRET rc = DosCopy(scratch.c_str(), path.c_str(), DCPY_EXISTING);
+  unlink(scratch.c_str());
+  if (rc != NO_ERROR) {
+    error = "The bookmark folder file " + path + " could not be replaced (error " + std::to_string(rc) + ").";
+    return false;
+  }
+  return true;
+}
+
+bool InitFolder(const std::string& folderPath, const std::string& title, std::string& error) {
+  struct stat st;
+  if (stat(folderPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "The bookmark folder " + folderPath + " is not there.";
+    return false;
+  }
+  FolderLock lock(folderPath);
+  Folder folder;
+  folder.title = title;
+  return RewriteFolder(folderPath, folder, error);
+}
+
+std::string CreateFolder(const std::string& booksDir, const std::string& title, std::string& error) {
+  std::string base;
+  for (char c : title) {
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (keep && base.size() < 24) base += c;
+  }
+  if (base.empty()) base = "folder";
+  for (int n = 0; n < 1000; ++n) {
+    std::string name = n == 0 ? base : base + "." + std::to_string(n);
+    std::string path = booksDir + "/" + name;
+    if (mkdir(path.c_str(), 0755) == 0) {
+      if (!InitFolder(path, title, error)) {
+        rmdir(path.c_str());
+        return "";
+      }
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "A bookmark folder could not be made in " + Why(booksDir);
+  return "";
+}
+
+bool DeleteFolder(const std::string& booksDir, const std::string& name, std::string& error) {
+  std::error_code ec;
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    error = "There is no bookmark folder " + name + ".";
+    return false;
+  }
+  fs::remove_all(fs::path(booksDir) / name, ec);
+  if (ec) {
+    error = "The bookmark folder " + booksDir + "/" + name + " could not be removed: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pellimar

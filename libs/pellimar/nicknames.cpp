@@ -1,0 +1,172 @@
+#include "nicknames.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "folder_store.h"
+#include "pmdos.h"
+
+namespace pellimar {
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Serialises the read-change-write of the nickname file.
+class NicknameLock {
+ public:
+  explicit NicknameLock(const std::string& logDir)
+      : fd_(open((logDir + "/.nicknames.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~NicknameLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  NicknameLock(const NicknameLock&) = delete;
+  NicknameLock& operator=(const NicknameLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+NicknameFile ParseNicknames(const std::string& bytes) {
+  NicknameFile file;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+      size_t tab = line.find('\t', from);
+      fields.push_back(UnescapeField(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from)));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (fields.size() == 6 && fields[0] == "N" && ValidNickname(fields[1]))
+      file.nicknames.push_back({fields[1], fields[2], fields[3], fields[4], fields[5]});
+    else
+      file.otherLines.push_back(line);
+  }
+  return file;
+}
+
+std::string FormatNicknames(const NicknameFile& file) {
+  std::string out;
+  for (const Nickname& n : file.nicknames)
+    out += "N\t" + EscapeField(n.name) + "\t" + EscapeField(n.url) + "\t" + EscapeField(n.title) + "\t" +
+           EscapeField(n.userId) + "\t" + EscapeField(n.password) + "\n";
+  for (const std::string& line : file.otherLines) out += line + "\n";
+  return out;
+}
+
+bool ReadNicknames(const std::string& logDir, NicknameFile& file, std::string& error) {
+  const std::string path = logDir + "/" + kNicknameFile;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    file = NicknameFile{};
+    if (errno == ENOENT) return true;
+    error = "The nicknames could not be read from " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "The nicknames could not be read from " + path + ": " + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    bytes.append(buffer, size_t(n));
+  }
+  close(fd);
+  file = ParseNicknames(bytes);
+  return true;
+}
+
+bool WriteNicknames(const std::string& logDir, const NicknameFile& file, std::string& error) {
+  const std::string path = logDir + "/" + kNicknameFile;
+  std::string scratch = (std::filesystem::temp_directory_path() / "lumivane-nicknames.XXXXXX").string();
+  int fd = mkostemp(scratch.data(), O_CLOEXEC);  // mode 0600: the copy keeps it
+  if (fd < 0) {
+    error = "The nicknames could not be written: " + scratch + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string bytes = FormatNicknames(file);
+  bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  close(fd);
+  APIRET rc = written ? DosCopy(scratch.c_str(), path.c_str(), DCPY_EXISTING) : ERROR_WRITE_FAULT;
+  unlink(scratch.c_str());
+  if (rc != NO_ERROR) {
+    error = "The nicknames could not be written to " + path + " (error " + std::to_string(rc) + ").";
+    return false;
+  }
+  chmod(path.c_str(), 0600);  // a file an older version made readable by all
+  return true;
+}
+
+bool ValidNickname(const std::string& name) {
+  if (name.empty() || name.size() > 40) return false;
+  for (unsigned char c : name)
+    if (c <= ' ' || c == 0x7F) return false;
+  return true;
+}
+
+Nickname* FindNickname(NicknameFile& file, const std::string& name) {
+  for (Nickname& n : file.nicknames)
+    if (SameIgnoringCase(n.name, name)) return &n;
+  return nullptr;
+}
+
+bool StoreNickname(const std::string& logDir, const Nickname& nickname, std::string& error) {
+  if (!ValidNickname(nickname.name)) {
+    error = "A nickname is one word of at most 40 characters, without blanks.";
+    return false;
+  }
+  NicknameLock lock(logDir);
+  NicknameFile file;
+  if (!ReadNicknames(logDir, file, error)) return false;
+  if (Nickname* old = FindNickname(file, nickname.name))
+    *old = nickname;
+  else
+    file.nicknames.push_back(nickname);
+  return WriteNicknames(logDir, file, error);
+}
+
+bool RemoveNickname(const std::string& logDir, const std::string& name, std::string& error) {
+  NicknameLock lock(logDir);
+  NicknameFile file;
+  if (!ReadNicknames(logDir, file, error)) return false;
+  for (auto it = file.nicknames.begin(); it != file.nicknames.end(); ++it) {
+    if (SameIgnoringCase(it->name, name)) {
+      file.nicknames.erase(it);
+      return WriteNicknames(logDir, file, error);
+    }
+  }
+  return true;
+}
+
+}  // namespace pellimar
