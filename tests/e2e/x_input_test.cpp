@@ -1,8 +1,6 @@
 // The program and a stand-in browser on a real X display, driven by real key
 // presses and clicks (xdotool through the X server and the window manager), as a
 // person uses them.
-#include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,19 +23,9 @@ using xdesk::XWindow;
 
 class XInputTest : public XProgramTest {
  protected:
-  // Programs of the program directory that the program started on its own (a
-  // browser) end with the test.
   void TearDown() override {
     program.reset();
-    DIR* proc = opendir("/proc");
-    if (!proc) return;
-    while (dirent* entry = readdir(proc)) {
-      pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-      char exe[1024] = "";
-      ssize_t n = pid > 0 ? readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1) : -1;
-      if (n > 0 && std::string(exe, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0) kill(pid, SIGTERM);
-    }
-    closedir(proc);
+    XProgramTest::TearDown();
   }
   // Starts the program; its toolbar's window, or 0.
   XWindow StartProgram() {

@@ -3,8 +3,13 @@
 // default settings written.
 #pragma once
 
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e_monitor_support.h"
@@ -19,6 +24,19 @@ class XProgramTest : public ::testing::Test {
     ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
     SetDefaultSettings(&ProgramSettings);
     ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+  }
+  // Programs of the program directory still running (a browser that the program
+  // started on its own) end with the test, before the desk.
+  void TearDown() override {
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    while (dirent* entry = readdir(proc)) {
+      pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      char exe[1024] = "";
+      ssize_t n = pid > 0 ? readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1) : -1;
+      if (n > 0 && std::string(exe, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0) kill(pid, SIGTERM);
+    }
+    closedir(proc);
   }
   // A log file of the program directory.
   std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
