@@ -13,6 +13,7 @@
 #include "placement.h"
 #include "pmprf.h"
 #include "product_info.h"
+#include "properties.h"
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
@@ -47,6 +48,23 @@ void SwitchBrowser(HWND hwnd) {
   if (ToolbarDialog) RebuildBrowserButton(ToolbarDialog);
   BrowserFrame = FindBrowser(1, url);
   if (url[0] && BrowserFrame) LoadUrlIntoBrowser(BrowserFrame, url);
+}
+
+// Command 272: the notebook, then what the changed settings change: the toolbar
+// with or without its strip, the browser button and the browser in use, the corner.
+void ChangeProperties(HWND hwnd) {
+  LONG toolBarDesc = ProgramSettings.ToolBarDesc;
+  SHORT browser = BrowserInUse();
+  SHORT loadPosition = ProgramSettings.LoadPostion;
+  OpenProperties(hwnd);
+  bool stripChanged = ProgramSettings.ToolBarDesc != toolBarDesc;
+  if (stripChanged) ApplyDisplayStyle(hwnd, DisplayStyle);
+  if (BrowserInUse() != browser) {
+    UpdateBrowserShortName();
+    if (!stripChanged && ToolbarDialog) RebuildBrowserButton(ToolbarDialog);
+    BrowserFrame = FindBrowser(1, "");
+  }
+  if (ProgramSettings.LoadPostion != loadPosition) BringBrowserForward(NULLHANDLE);
 }
 
 // Command 252: one web page information window; a second request brings it forward.
@@ -91,6 +109,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       // Minimized rather than unmapped: the toolbar waits in the task bar, where
       // the user finds it again (a second start of the program shows it too).
       WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+      break;
+    case CMD_PROPERTIES:
+      ChangeProperties(hwnd);
       break;
     case CMD_SWITCHBROWSER:
       SwitchBrowser(hwnd);

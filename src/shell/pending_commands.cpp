@@ -18,7 +18,6 @@ const PendingCommand kPendingCommands[] = {
     {CMD_LOADURL, "The \"Load a new URL\" dialog"},
     {CMD_SIGSITES, "The significant site list"},
     {CMD_NICKNAMES, "The nickname list"},
-    {CMD_PROPERTIES, "The properties notebook"},
     {CMD_AGENTS, "The page mining agents"},
     {CMD_MINEPAGE, "Page mining the current page"},
     {CMD_OPENMONTH, "Opening a monthly log"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -10,6 +11,7 @@
 #include "pending_commands.h"
 #include "program_paths.h"
 #include "program_state.h"
+#include "properties_dialogs.h"
 #include "resource_ids.h"
 #include "settings.h"
 #include "shell_fixture.h"
@@ -314,6 +316,42 @@ TEST_F(MainWindowTest, SwitchingTheBrowserStoresItAndRebuildsItsButton) {
   EXPECT_NE(after, 0u);
   EXPECT_NE(after, before);
   EXPECT_EQ(WinQueryWindowUShort(after, QWS_ID), CMD_SHOWBROWSER);
+}
+
+// Command 272 with a user on another thread: the strip switched off, the other
+// browser chosen and a corner set; the toolbar follows, and the profile holds them.
+TEST_F(MainWindowTest, PropertiesChangeTheStripTheBrowserAndTheCorner) {
+  SetBrowserInUse(0);
+  UpdateBrowserShortName();
+  StartMainWindow();
+  ASSERT_NE(WinWindowFromID(ToolbarDialog, IDC_DESCSTRIP), 0u);
+  std::thread user([] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND dialog = testenv::WaitForTopWindow(IDD_PROPERTIES);
+    HWND general = WinWindowFromID(WinWindowFromID(dialog, IDC_NOTEBOOK), IDD_PAGE_GENERAL);
+    WinSendDlgItemMsg(general, IDC_GEN_TOOLBARDESC, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+    WinSendDlgItemMsg(general, IDC_GEN_NAVIGATOR, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+    WinSendDlgItemMsg(general, IDC_GEN_WEBEXPLORER, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    WinSendDlgItemMsg(general, IDC_GEN_POS_NONE, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+    WinSendDlgItemMsg(general, IDC_GEN_POS_NONE + 4, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    WinPostMsg(dialog, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  });
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_PROPERTIES), MPVOID);
+  user.join();
+  EXPECT_EQ(WinWindowFromID(ToolbarDialog, IDC_DESCSTRIP), 0u);
+  EXPECT_EQ(BrowserInUse(), 1);
+  EXPECT_STREQ(BrowserShortName, "WebExplorer");
+  EXPECT_EQ(QueryStringKey("ToolBarDesc"), "0");
+  EXPECT_EQ(QueryStringKey("Browser"), "1");
+  EXPECT_EQ(QueryStringKey("LoadPostion"), "4");
+  // The toolbar went to the lower right corner of the screen.
+  SWP pos = FramePos();
+  LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  EXPECT_EQ(pos.y, 0);
+  EXPECT_EQ(pos.x + pos.cx, screenCx);
 }
 
 TEST_F(MainWindowTest, MissingHelpIsSaidOnceAndHelpRequestsThenDoNothing) {

@@ -74,7 +74,7 @@ TEST_F(MenusTest, CommandsWhoseWindowsComeLaterAreDisabled) {
     }
   }
   EXPECT_GT(enabled, 0);
-  // Until their windows are built: properties, the agents, bookmarking, the log
+  // Until their windows are built: the agents, bookmarking, the log
   // search and opening a month are greyed.
   EXPECT_GT(disabled, 0);
   // What the program carries out stays enabled.

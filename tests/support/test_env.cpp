@@ -1,5 +1,8 @@
 #include "test_env.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -109,6 +112,15 @@ std::vector<std::string> MessageBoxRecorder::texts() const {
   std::vector<std::string> out;
   for (const auto& box : boxes()) out.push_back(box.text);
   return out;
+}
+
+HWND WaitForTopWindow(USHORT id) {
+  for (int i = 0; i < 1000; ++i) {
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      if (WinQueryWindowUShort(h, QWS_ID) == id && WinIsWindowVisible(h)) return h;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
 }
 
 }  // namespace testenv

@@ -13,13 +13,18 @@
 
 QImage PmWithCaption(const QImage& content, const QString& title, const QPixmap& icon, bool closeButton) {
   const int h = 24;
-  QImage out(content.width(), content.height() + h, QImage::Format_ARGB32_Premultiplied);
+  // Painted in the content's logical units, so that a picture taken at a scale
+  // factor of 2 gets its caption at that scale and its content at full size.
+  const qreal ratio = content.devicePixelRatio();
+  QImage out(content.width(), content.height() + qRound(h * ratio), QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(ratio);
   out.fill(Qt::white);
+  const int width = qRound(content.width() / ratio);
   QPainter p(&out);
   QLinearGradient g(0, 0, 0, h);
   g.setColorAt(0, QColor(0x3A, 0x5F, 0xA8));
   g.setColorAt(1, QColor(0x1E, 0x3C, 0x78));
-  p.fillRect(0, 0, out.width(), h, g);
+  p.fillRect(0, 0, width, h, g);
   int x = 6;
   if (!icon.isNull()) {
     p.drawPixmap(QRect(x, 4, 16, 16), icon);
@@ -29,10 +34,10 @@ QImage PmWithCaption(const QImage& content, const QString& title, const QPixmap&
   f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::white);
-  int right = out.width() - (closeButton ? 26 : 6);
+  int right = width - (closeButton ? 26 : 6);
   p.drawText(QRect(x, 0, right - x, h), Qt::AlignVCenter | Qt::AlignLeft, title);
   if (closeButton) {
-    QRect b(out.width() - 22, 4, 16, 16);
+    QRect b(width - 22, 4, 16, 16);
     p.setPen(QPen(Qt::white, 2));
     p.drawLine(b.topLeft() + QPoint(4, 4), b.bottomRight() - QPoint(4, 4));
     p.drawLine(b.topRight() + QPoint(-4, 4), b.bottomLeft() + QPoint(4, -4));
