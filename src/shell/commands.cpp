@@ -3,10 +3,13 @@
 // until then they say that they come later (pending_commands.h); any other command
 // id is ignored.
 #include <cstdio>
+#include <cstring>
 
 #include "browser_drive.h"
 #include "browser_find.h"
+#include "file_dialog.h"
 #include "help.h"
+#include "list_window.h"
 #include "main_window.h"
 #include "menus.h"
 #include "message.h"
@@ -20,6 +23,7 @@
 #include "settings.h"
 #include "page_info_window.h"
 #include "pending_commands.h"
+#include "text.h"
 #include "toolbar.h"
 #include "url_field.h"
 #include "window_placement.h"
@@ -128,6 +132,17 @@ void DispatchCommand(HWND hwnd, USHORT id) {
     case CMD_PRODUCTINFO:
       ShowProductInformation(hwnd);
       break;
+    case CMD_JUMPLIST:
+      JumpListFrame = OpenJumpList();
+      break;
+    case CMD_OPENMONTH: {
+      // The initial name is the log directory's pattern; the dialog opens there.
+      char path[kChosenPathSize];
+      CopyText(path, sizeof path, LogDir);
+  CopyText(path + std::strlen(path), sizeof path - std::strlen(path), "/*.log");
+      if (ChooseFileWithTitle(hwnd, path, "Archive file", "*.log")) OpenLogWindow(path);
+      break;
+    }
     case CMD_ADDBROWSERBOOKMARK:
       PressBrowserMenuItem(BrowserFrame, "~Bookmarks", "~Add Bookmark");
       break;

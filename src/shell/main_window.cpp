@@ -5,10 +5,13 @@
 #include "command_line.h"
 #include "deferred_load.h"
 #include "help.h"
+#include "list_load.h"
+#include "list_window.h"
 #include "page_info_window.h"
 #include "pmprf.h"
 #include "program_paths.h"
 #include "program_state.h"
+#include "recorder.h"
 #include "resource_ids.h"
 #include "single_instance.h"
 #include "site_totals.h"
@@ -154,6 +157,11 @@ void BringWindowForward(HWND hwnd) {
 HWND CreateMainWindow(HAB hab) {
   RegisterPageInfoResources();
   SetPageInfoHelp(ShowHelpContents, ShowHelpPanel);
+  RegisterListResources();
+  SetListHelp(ShowHelpContents, ShowHelpPanel);
+  SetJumpListSlot(&JumpListFrame);
+  // Each page the recorder appends to the jump list goes to its open window.
+  SetJumpListRecordAdder([](const UrlRecord& record) { return AddJumpListRecord(record); });
   WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);
   ULONG flags = FCF_DLGBORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
   HWND client = NULLHANDLE;

@@ -12,7 +12,6 @@ struct PendingCommand {
 };
 
 const PendingCommand kPendingCommands[] = {
-    {CMD_JUMPLIST, "The jump list"},
     {CMD_BOOKMARK, "Bookmarking the current document"},
     {CMD_FOLDERLIST, "The list of bookmark folders"},
     {CMD_LOADURL, "The \"Load a new URL\" dialog"},
@@ -20,7 +19,6 @@ const PendingCommand kPendingCommands[] = {
     {CMD_NICKNAMES, "The nickname list"},
     {CMD_AGENTS, "The page mining agents"},
     {CMD_MINEPAGE, "Page mining the current page"},
-    {CMD_OPENMONTH, "Opening a monthly log"},
     {CMD_SEARCHLOGS, "The search of the URL logs"},
     {CMD_CONVERT_QUICKLIST, "The IBM WebExplorer quick list converter"},
     {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},

@@ -383,12 +383,12 @@ TEST_F(MainWindowTest, CommandsWhoseWindowsComeLaterSaySo) {
     WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPVOID);
     expected.push_back(std::string(name) + " comes in a later version of Lumivane.");
   }
-  // A press of the jump list button and its key reach the main window the same way.
-  ASSERT_NE(PendingCommandName(CMD_JUMPLIST), nullptr);
-  WinSendMsg(ToolbarDialog, WM_COMMAND, MPFROMSHORT(CMD_JUMPLIST), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-  ASSERT_TRUE(PmSimulateKey(WinWindowFromID(ToolbarDialog, CMD_JUMPLIST), KC_CHAR | KC_CTRL, 'j', 0));
+  // A press of a pending button and its key reach the main window the same way.
+  ASSERT_NE(PendingCommandName(CMD_FOLDERLIST), nullptr);
+  WinSendMsg(ToolbarDialog, WM_COMMAND, MPFROMSHORT(CMD_FOLDERLIST), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+  ASSERT_TRUE(PmSimulateKey(WinWindowFromID(ToolbarDialog, CMD_FOLDERLIST), KC_CHAR | KC_CTRL, 'l', 0));
   Drain();
-  expected.push_back("The jump list comes in a later version of Lumivane.");
+  expected.push_back(std::string(PendingCommandName(CMD_FOLDERLIST)) + " comes in a later version of Lumivane.");
   expected.push_back(expected.back());
   const auto shown = boxes.boxes();
   ASSERT_EQ(shown.size(), help + expected.size());

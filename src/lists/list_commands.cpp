@@ -1,0 +1,362 @@
+#include "list_commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "browser_drive.h"
+#include "browser_find.h"
+#include "file_dialog.h"
+#include "list_drag.h"
+#include "message.h"
+#include "popup_menu.h"
+#include "program_paths.h"
+#include "program_state.h"
+#include "text.h"
+#include "thread_queue.h"
+#include "thread_slot.h"
+
+namespace {
+
+constexpr USHORT kCmdEscape = 158;
+constexpr USHORT kCmdSaveAs = 269;
+constexpr USHORT kCmdOpenUrl = 273;
+constexpr USHORT kCmdBookmark = 274;
+constexpr USHORT kCmdFind = 275;
+constexpr USHORT kCmdDelete = 276;
+constexpr USHORT kCmdCacheUp = 277;
+constexpr USHORT kCmdAgent = 280;
+constexpr USHORT kCmdCopyUrl = 281;
+constexpr USHORT kCmdNickname = 284;
+constexpr USHORT kCmdHelpPanel = 293;
+constexpr USHORT kCmdHelpContents = 295;
+constexpr USHORT kCmdArchiveMenu = 300;
+constexpr USHORT kCmdOpenMonth = 301;
+constexpr USHORT kCmdSearchLogs = 302;
+constexpr USHORT kCmdFolderList = 407;
+constexpr USHORT kCmdToolbar = 408;
+constexpr USHORT kMainFolderList = 204;
+constexpr USHORT kSeparator = 261;
+
+const char kNoSelection[] = "No URL is currently selected.";
+
+// The text last searched for in any list window.
+char LastFindText[100] = "";
+// The one URL load thread of the program.
+ThreadSlot UrlLoadThreadId;
+char urlToLoad[801];
+
+HWND Container(HWND client) { return WinWindowFromID(client, kListContainer); }
+
+PRECORDCORE AsCore(MRESULT r) {
+  auto* p = static_cast<PRECORDCORE>(PVOIDFROMMR(r));
+  return p == reinterpret_cast<PRECORDCORE>(-1) ? nullptr : p;
+}
+
+UrlRecord* FirstSelected(HWND container) {
+  return reinterpret_cast<UrlRecord*>(
+      AsCore(WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
+}
+
+void UrlLoadThread(ULONG) {
+  ThreadSlotRelease release(UrlLoadThreadId);
+  ThreadQueue queue;
+  char url[sizeof urlToLoad];
+  {
+    std::lock_guard<std::mutex> lock(UrlLoadThreadId.Lock());
+    CopyText(url, sizeof url, urlToLoad);
+  }
+  const HWND frame = FindBrowser(1, url);
+  BrowserFrame = frame;
+  if (frame) LoadUrlIntoBrowser(frame, url);
+}
+
+// Save as: every record in the order shown, four tab-separated fields a line.
+void SaveAs(HWND client) {
+  char path[kChosenPathSize] = "";
+  if (!ChooseFileToSave(client, path, "Save as")) return;
+  FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    ShowMessage(client, MB_OK | MB_WARNING, "Could not open file:  %s", path);
+    return;
+  }
+  const HWND container = Container(client);
+  const bool dateFirst = JumpView.load() == 1;
+  bool written = true;
+  for (PRECORDCORE r = AsCore(WinSendMsg(container, CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+       r; r = AsCore(WinSendMsg(container, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))) {
+    const UrlTexts& t = reinterpret_cast<UrlRecord*>(r)->texts;
+    const int n = dateFirst ? std::fprintf(file, "%s\t%s\t%s\t%s\r\n", t.title, t.date, t.time, t.url)
+                            : std::fprintf(file, "%s\t%s\t%s\t%s\r\n", t.title, t.url, t.date, t.time);
+    if (n < 0) written = false;
+  }
+  if (std::fclose(file) != 0) written = false;
+  // A full disk is not a success.
+  if (!written) {
+    ShowMessage(client, MB_OK | MB_ERROR, "Could not write to file:  %s", path);
+    return;
+  }
+  ShowMessage(client, MB_OK | MB_INFORMATION, "URLs successfully written to file:  %s", path);
+}
+
+MRESULT EXPENTRY FindDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      WinSendDlgItemMsg(dialog, kFindEntry, EM_SETTEXTLIMIT, MPFROMSHORT(50), MPVOID);
+      WinSetDlgItemText(dialog, kFindEntry, LastFindText);
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == kFindOk) {
+        char text[100] = "";
+        WinQueryDlgItemText(dialog, kFindEntry, sizeof text, text);
+        if (!text[0]) {
+          WinAlarm(HWND_DESKTOP, WA_ERROR);
+        } else {
+          CopyText(LastFindText, sizeof LastFindText, text);
+          WinSendMsg(WinQueryWindow(dialog, QW_OWNER), UM_FINDTEXT, MPFROMP(LastFindText), MPVOID);
+        }
+      } else if (SHORT1FROMMP(mp1) == kFindCancel) {
+        const HWND owner = WinQueryWindow(dialog, QW_OWNER);
+        if (ListWindowState* state = ListState(owner)) state->findDialog = 0;
+        WinDestroyWindow(dialog);
+      }
+      return 0;
+  }
+  return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+void Find(HWND client) {
+  ListWindowState* state = ListState(client);
+  if (!state) return;
+  if (state->findDialog && WinWindowFromID(state->findDialog, kFindEntry)) {
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(state->findDialog, kFindEntry));
+    return;
+  }
+  state->findDialog = WinLoadDlg(HWND_DESKTOP, client, FindDlgProc, NULLHANDLE, kFindDialog, nullptr);
+}
+
+// Scrolls so that a found record ends about two rows inside the visible area.
+void ScrollIntoView(HWND container, PRECORDCORE record) {
+  RECTL viewport{}, rect{};
+  WinSendMsg(container, CM_QUERYVIEWPORTRECT, MPFROMP(&viewport), MPFROM2SHORT(CMA_WINDOW, FALSE));
+  QUERYRECORDRECT query{sizeof(QUERYRECORDRECT), record, FALSE, CMA_TEXT};
+  if (!WinSendMsg(container, CM_QUERYRECORDRECT, MPFROMP(&rect), MPFROMP(&query))) return;
+  const LONG h = rect.yTop - rect.yBottom;
+  const LONG v = viewport.yTop - viewport.yBottom;
+  const LONG b = rect.yBottom - viewport.yBottom;
+  const LONG t = rect.yTop - viewport.yBottom;
+  if (b < h)
+    WinSendMsg(container, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG((b < 0 ? -b : b) + 2 * h));
+  else if (t > v)
+    WinSendMsg(container, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(-(t - v + 2 * h)));
+}
+
+void OpenMonth(HWND client) {
+  char path[kChosenPathSize];
+  CopyText(path, sizeof path, LogDir);
+  CopyText(path + std::strlen(path), sizeof path - std::strlen(path), "/*.log");
+  if (ChooseFileWithTitle(client, path, "Archive file", "*.log")) OpenLogWindow(path);
+}
+
+void Delete(HWND client) {
+  if (!FirstSelected(Container(client))) {
+    ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
+    return;
+  }
+  if (ShowMessage(client, MB_OKCANCEL | MB_QUERY, "Remove the selected URL(s)?") != MBID_OK) return;
+  if (!StartListWorker(client, ListWorker::Delete))
+    ShowMessage(client, MB_OK | MB_WARNING, "Another process is currently executing.");
+}
+
+void CacheUp(HWND client) {
+  ListWindowState* state = ListState(client);
+  if (!state) return;
+  if (HWND window = state->cacheUpWindow.load()) {
+    ShowMessage(client, MB_OK | MB_WARNING, "Another CacheUp is currently running.");
+    WinSetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, window);
+    return;
+  }
+  if (!FirstSelected(Container(client))) {
+    ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
+    return;
+  }
+  if (!state->cacheUpThread) StartCacheUp(client, nullptr);
+}
+
+// Commands that the companion libraries carry out and that wait for them.
+void LibraryCommand(HWND client, USHORT id) {
+  const struct {
+    USHORT id;
+    const char* name;
+  } kLibraryCommands[] = {{kCmdBookmark, "Bookmarking URLs of a list"},
+                          {kCmdAgent, "Creating a page mining agent from a list"},
+                          {kCmdCopyUrl, "Copying a URL to the clipboard"},
+                          {kCmdNickname, "Creating a nickname"},
+                          {kCmdSearchLogs, "The search of the URL logs"}};
+  for (const auto& command : kLibraryCommands)
+    if (command.id == id)
+      ShowMessage(client, MB_OK | MB_INFORMATION, "%s comes in a later version of Lumivane.", command.name);
+}
+
+}  // namespace
+
+std::vector<UrlRecord*> SelectedRecords(HWND container) {
+  std::vector<UrlRecord*> records;
+  for (PRECORDCORE r =
+           AsCore(WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)));
+       r; r = AsCore(WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMP(r), MPFROMSHORT(CRA_SELECTED))))
+    records.push_back(reinterpret_cast<UrlRecord*>(r));
+  return records;
+}
+
+void SelectOnly(HWND container, PRECORDCORE record) {
+  ClearListSelection(container);
+  WinSendMsg(container, CM_SETRECORDEMPHASIS, MPFROMP(record), MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+void OpenUrlInBrowser(HWND owner, const char* url) {
+  if (UrlLoadThreadId.Query()) {
+    ShowMessage(owner, MB_OK | MB_INFORMATION, "Sorry, busy loading another URL to the browser.");
+    return;
+  }
+  UrlLoadThreadId.Start(UrlLoadThread, [url] { CopyText(urlToLoad, sizeof urlToLoad, url); });
+}
+
+ULONG FindInList(HWND container, const char* text) {
+  HWND client = WinQueryWindow(container, QW_PARENT);
+  if (!text || !text[0]) {
+    WinAlarm(HWND_DESKTOP, WA_ERROR);
+    ShowMessage(client, MB_OK | MB_INFORMATION, "An invalid search argument was called.");
+    return 0;
+  }
+  char search[100];
+  CopyText(search, sizeof search, text);
+  SEARCHSTRING query{sizeof(SEARCHSTRING), search, FALSE, FALSE, CV_DETAIL};
+  UrlRecord* selected = FirstSelected(container);
+  PRECORDCORE after = selected ? &selected->core : reinterpret_cast<PRECORDCORE>(CMA_FIRST);
+  PRECORDCORE found = AsCore(WinSendMsg(container, CM_SEARCHSTRING, MPFROMP(&query), MPFROMP(after)));
+  if (!found) {
+    ShowMessage(client, MB_OK | MB_INFORMATION, "Find string (%s) was not found.", search);
+    return 0;
+  }
+  ClearListSelection(container);
+  ScrollIntoView(container, found);
+  WinSendMsg(container, CM_SETRECORDEMPHASIS, MPFROMP(found), MPFROM2SHORT(TRUE, CRA_SELECTED));
+  return 1;
+}
+
+void ShowListPopup(HWND client) {
+  const bool jump = ListState(client) && ListState(client)->isJumpList;
+  auto item = [](int level, PopupItemKind kind, USHORT id, const char* text) {
+    PopupItem entry{level, kind, id, FALSE, FALSE, ""};
+    CopyText(entry.text, sizeof entry.text, text);
+    return entry;
+  };
+  PopupItems items = {item(1, POPUP_COMMAND, kCmdSaveAs, "~Save as..."),
+                      item(1, POPUP_SEPARATOR, kSeparator, ""),
+                      item(1, POPUP_COMMAND, kCmdOpenUrl, "~Open URL in browser")};
+  if (jump) {
+    items.push_back(item(1, POPUP_SUBMENU, kCmdArchiveMenu, "Open ~archive"));
+    items.push_back(item(2, POPUP_COMMAND, kCmdOpenMonth, "~Month..."));
+    items.push_back(item(2, POPUP_COMMAND, kCmdSearchLogs, "~Search..."));
+    items.push_back(item(1, POPUP_SEPARATOR, kSeparator, ""));
+  }
+  const PopupItems rest = {item(1, POPUP_COMMAND, kCmdBookmark, "~Bookmark URL  \tCtrl+B"),
+                           item(1, POPUP_COMMAND, kCmdAgent, "~Create a Page Mining agent\tCtrl+P"),
+                           item(1, POPUP_SEPARATOR, kSeparator, ""),
+                           item(1, POPUP_COMMAND, kCmdDelete, "~Delete selected URLs...\tDEL"),
+                           item(1, POPUP_COMMAND, kCmdCacheUp, "Cache~Up selected URLs...\tCtrl+U"),
+                           item(1, POPUP_COMMAND, kCmdCopyUrl, "~Copy URL to clipboard"),
+                           item(1, POPUP_COMMAND, kCmdNickname, "Create a ~nickname..."),
+                           item(1, POPUP_SEPARATOR, kSeparator, ""),
+                           item(1, POPUP_COMMAND, kCmdFind, "~Find...\tCtrl+F")};
+  items.insert(items.end(), rest.begin(), rest.end());
+  ShowPopupMenu(client, items);
+}
+
+void ListCommand(HWND client, USHORT id) {
+  const HWND container = Container(client);
+  switch (id) {
+    case kCmdEscape:
+      WinPostMsg(WinQueryWindow(client, QW_PARENT), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
+      break;
+    case kCmdSaveAs:
+      SaveAs(client);
+      break;
+    case kCmdOpenUrl:
+      if (UrlRecord* record = FirstSelected(container))
+        OpenUrlInBrowser(client, record->texts.url);
+      else
+        ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
+      break;
+    case kCmdFind:
+      Find(client);
+      break;
+    case kCmdDelete:
+      Delete(client);
+      break;
+    case kCmdCacheUp:
+      CacheUp(client);
+      break;
+    case kCmdCopyUrl:
+      if (!FirstSelected(container))
+        ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
+      else
+        LibraryCommand(client, id);
+      break;
+    case kCmdNickname:
+      if (FirstSelected(container)) LibraryCommand(client, id);
+      break;
+    case kCmdBookmark:
+    case kCmdAgent:
+    case kCmdSearchLogs:
+      LibraryCommand(client, id);
+      break;
+    case kCmdHelpPanel:
+      ShowListHelp(false);
+      break;
+    case kCmdHelpContents:
+      ShowListHelp(true);
+      break;
+    case kCmdOpenMonth:
+      OpenMonth(client);
+      break;
+    case kCmdFolderList:
+      if (HWND main = MainClientWindow.load()) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(kMainFolderList), MPVOID);
+      break;
+    case kCmdToolbar:
+      if (HWND main = MainClientWindow.load()) WinSetFocus(HWND_DESKTOP, main);
+      break;
+  }
+}
+
+MRESULT ListContainerNotice(HWND client, USHORT code, PVOID data) {
+  const HWND container = Container(client);
+  switch (code) {
+    case CN_ENTER:
+      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kCmdOpenUrl), MPVOID);
+      return 0;
+    case CN_CONTEXTMENU: {
+      auto* record = static_cast<PRECORDCORE>(data);
+      if (!record) return 0;
+      if (!(record->flRecordAttr & CRA_SELECTED)) SelectOnly(container, record);
+      ShowListPopup(client);
+      return 0;
+    }
+    case CN_INITDRAG: {
+      auto* init = static_cast<PCNRDRAGINIT>(data);
+      if (!init || !init->pRecord) return MRFROMLONG(FALSE);
+      if (!(init->pRecord->flRecordAttr & CRA_SELECTED)) ClearListSelection(container);
+      WinSendMsg(container, CM_SETRECORDEMPHASIS, MPFROMP(init->pRecord), MPFROM2SHORT(TRUE, CRA_SELECTED));
+      DragSelectedUrls(client);
+      return MRFROMLONG(TRUE);
+    }
+  }
+  return 0;
+}
+
+void StartCacheUp(HWND client, const char*) {
+  // CacheUp is carried out by the agent library, which comes in a later version.
+  ShowMessage(client, MB_OK | MB_INFORMATION, "%s comes in a later version of Lumivane.", "CacheUp of URLs");
+}

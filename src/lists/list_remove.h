@@ -1,0 +1,12 @@
+// Removing the selected records of a list window from the window and from the log
+// file it shows, on the window's delete thread.
+#pragma once
+
+#include "pmwin.h"
+
+// Rewrites path without the lines of the selected records and removes those
+// records from the container; 1 on success. A record's number is the position of
+// its line among the well-formed lines of the file (as the loader numbers them);
+// lines the loader skipped are copied through unchanged. The file is replaced
+// atomically; after any failure it keeps its old contents and the records stay.
+ULONG RemoveSelectedRecords(HWND container, const char* path);
