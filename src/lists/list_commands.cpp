@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser_drive.h"
+#include "companion_loader.h"
 #include "browser_find.h"
 #include "file_dialog.h"
 #include "list_drag.h"
@@ -12,9 +13,11 @@
 #include "popup_menu.h"
 #include "program_paths.h"
 #include "program_state.h"
+#include "temp_files.h"
 #include "text.h"
 #include "thread_queue.h"
 #include "thread_slot.h"
+#include "thread_start.h"
 
 namespace {
 
@@ -39,6 +42,14 @@ constexpr USHORT kMainFolderList = 204;
 constexpr USHORT kSeparator = 261;
 
 const char kNoSelection[] = "No URL is currently selected.";
+// Sent to the folder list's client after bookmarks were added.
+constexpr ULONG UM_FOLDERCHANGED = 1452;
+
+struct MainSlots {
+  WindowSlot* agent = nullptr;
+  WindowSlot* nicknameList = nullptr;
+  WindowSlot* folderList = nullptr;
+} slots;
 
 // The text last searched for in any list window.
 char LastFindText[100] = "";
@@ -74,7 +85,8 @@ void UrlLoadThread(ULONG) {
 // Save as: every record in the order shown, four tab-separated fields a line.
 void SaveAs(HWND client) {
   char path[kChosenPathSize] = "";
-  if (!ChooseFileToSave(client, path, "Save as")) return;
+  auto chooseSaveFile = FindCompanionEntry(pellimar::ChooseSaveFile, client);
+  if (!chooseSaveFile || !chooseSaveFile(client, path)) return;
   FILE* file = std::fopen(path, "wb");
   if (!file) {
     ShowMessage(client, MB_OK | MB_WARNING, "Could not open file:  %s", path);
@@ -168,6 +180,48 @@ void Delete(HWND client) {
     ShowMessage(client, MB_OK | MB_WARNING, "Another process is currently executing.");
 }
 
+// The selected records into a CacheUp list file through the agent library; 1 when
+// at least one was written.
+ULONG WriteCacheUpList(const char* path, HWND container) {
+  auto writeEntry = FindCompanionEntry(sorbin::WriteCacheUpEntry, container);
+  if (!writeEntry) return 0;
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) {
+    ShowMessage(container, MB_OK | MB_ERROR, "Error opening temp file (%s).  Could not  perform URL Cache.", path);
+    return 0;
+  }
+  ULONG written = 0;
+  for (UrlRecord* r : SelectedRecords(container))
+    if (writeEntry(file, r->texts.title, r->texts.url, r->userId, r->password, 0)) ++written;
+  std::fclose(file);
+  if (!written) {
+    ShowMessage(container, MB_OK | MB_ERROR, "No records were written to temp file (%s).  Could not  perform URL Cache.",
+                path);
+    return 0;
+  }
+  return 1;
+}
+
+// The CacheUp thread: with a browser there (or starting), the list file is
+// written and handed to the window, which starts the CacheUp.
+void CacheUpThread(ULONG param) {
+  const HWND client = static_cast<HWND>(param);
+  ThreadQueue queue;
+  const HWND container = Container(client);
+  const HWND status = WinWindowFromID(client, kListStatus);
+  WinSetWindowText(status, "Caching selected URLs...");
+  WinEnableWindow(container, FALSE);
+  BrowserFrame = FindBrowser(1, "");
+  if (BrowserFrame.load() || BrowserStartThreadId.Query()) {
+    char list[kTempPathSize];
+    if (MakeTempFileName(list, ProgramDir) && WriteCacheUpList(list, container))
+      WinSendMsg(client, UM_STARTCACHEUP, MPFROMP(list), MPVOID);
+  }
+  WinEnableWindow(container, TRUE);
+  WinSetWindowText(status, "");
+  if (ListWindowState* state = ListState(client)) state->cacheUpThread = 0;
+}
+
 void CacheUp(HWND client) {
   ListWindowState* state = ListState(client);
   if (!state) return;
@@ -181,25 +235,90 @@ void CacheUp(HWND client) {
     ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
     return;
   }
-  if (!state->cacheUpThread) StartCacheUp(client, nullptr);
+  if (!state->cacheUpThread) {
+    if (TID tid = StartProgramThread(CacheUpThread, client)) state->cacheUpThread = tid;
+  }
 }
 
-// Commands that the companion libraries carry out and that wait for them.
-void LibraryCommand(HWND client, USHORT id) {
-  const struct {
-    USHORT id;
-    const char* name;
-  } kLibraryCommands[] = {{kCmdBookmark, "Bookmarking URLs of a list"},
-                          {kCmdAgent, "Creating a page mining agent from a list"},
-                          {kCmdCopyUrl, "Copying a URL to the clipboard"},
-                          {kCmdNickname, "Creating a nickname"},
-                          {kCmdSearchLogs, "The search of the URL logs"}};
-  for (const auto& command : kLibraryCommands)
-    if (command.id == id)
-      ShowMessage(client, MB_OK | MB_INFORMATION, "%s comes in a later version of Lumivane.", command.name);
+// Bookmark URL: the chosen folder gets each selected record until the library
+// refuses one; an open folder list shows the change.
+void Bookmark(HWND client) {
+  const std::vector<UrlRecord*> selected = SelectedRecords(Container(client));
+  auto chooseFolder = FindCompanionEntry(pellimar::ChooseBookmarkFolder, client);
+  if (!chooseFolder) return;
+  FolderRequest request{};
+  CopyField(request.profilePath, ProfilePath);
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.folderDir, BooksDir);
+  CopyField(request.booksDir, BooksDir);
+  request.owner = client;
+  const ULONG chosen = chooseFolder(&request, "Choose destination folder for bookmarks");
+  if (chosen && !selected.empty()) {
+    if (auto addBookmark = FindCompanionEntry(pellimar::AddBookmark, client))
+      for (UrlRecord* r : selected)
+        if (!addBookmark(client, r->texts.title, r->texts.url, r->texts.date, r->texts.time, request.folderDir,
+                         request.folderName))
+          break;
+  }
+  if (HWND folders = slots.folderList ? slots.folderList->load() : 0)
+    WinSendMsg(WinWindowFromID(folders, FID_CLIENT), UM_FOLDERCHANGED, MPFROMP(request.folderDir),
+               MPFROMP(request.folderName));
+}
+
+void CreateAgent(HWND client) {
+  auto createAgent = FindCompanionEntry(pellimar::CreateAgentFromList, client);
+  if (!createAgent) return;
+  AgentRequest request{};
+  request.client = client;
+  request.slot = slots.agent;
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.profilePath, ProfilePath);
+  CopyField(request.agentDir, AgentDir);
+  CopyField(request.cacheDir, CacheDir);
+  createAgent(MainClientWindow.load(), Container(client), &request);
+}
+
+void CreateNicknameOf(HWND client, const UrlRecord* record) {
+  auto createNickname = FindCompanionEntry(pellimar::CreateNickname, client);
+  if (!createNickname) return;
+  NicknameRequest request{};
+  CopyField(request.profilePath, ProfilePath);
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.agentDir, AgentDir);
+  CopyField(request.cacheDir, CacheDir);
+  CopyField(request.logDir, LogDir);
+  CopyField(request.title, record->texts.title);
+  CopyField(request.url, record->texts.url);
+  CopyField(request.userId, record->userId);
+  CopyField(request.password, record->password);
+  request.nicknameListSlot = slots.nicknameList;
+  request.mainWindow = MainClientWindow.load();
+  createNickname(client, &request);
+}
+
+// Search: the archive search's results open in a log window; no results, and the
+// result file goes.
+void SearchArchive(HWND client) {
+  auto searchLogs = FindCompanionEntry(doventa::SearchLogs, client);
+  if (!searchLogs) return;
+  SearchRequest request{};
+  request.window = client;
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.profilePath, ProfilePath);
+  char result[kTempPathSize];
+  if (!MakeTempFileName(result, LogDir)) return;
+  CopyField(request.resultPath, result);
+  if (searchLogs(&request))
+    OpenLogWindow(result);
+  else
+    DosDelete(result);
 }
 
 }  // namespace
+
+void SetListWindowSlots(WindowSlot* agent, WindowSlot* nicknameList, WindowSlot* folderList) {
+  slots = MainSlots{agent, nicknameList, folderList};
+}
 
 std::vector<UrlRecord*> SelectedRecords(HWND container) {
   std::vector<UrlRecord*> records;
@@ -300,18 +419,23 @@ void ListCommand(HWND client, USHORT id) {
       CacheUp(client);
       break;
     case kCmdCopyUrl:
-      if (!FirstSelected(container))
+      if (UrlRecord* record = FirstSelected(container)) {
+        if (auto copy = FindCompanionEntry(pellimar::CopyToClipboard, client)) copy(client, record->texts.url);
+      } else {
         ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
-      else
-        LibraryCommand(client, id);
+      }
       break;
     case kCmdNickname:
-      if (FirstSelected(container)) LibraryCommand(client, id);
+      if (UrlRecord* record = FirstSelected(container)) CreateNicknameOf(client, record);
       break;
     case kCmdBookmark:
+      Bookmark(client);
+      break;
     case kCmdAgent:
+      CreateAgent(client);
+      break;
     case kCmdSearchLogs:
-      LibraryCommand(client, id);
+      SearchArchive(client);
       break;
     case kCmdHelpPanel:
       ShowListHelp(false);
@@ -356,7 +480,18 @@ MRESULT ListContainerNotice(HWND client, USHORT code, PVOID data) {
   return 0;
 }
 
-void StartCacheUp(HWND client, const char*) {
-  // CacheUp is carried out by the agent library, which comes in a later version.
-  ShowMessage(client, MB_OK | MB_INFORMATION, "%s comes in a later version of Lumivane.", "CacheUp of URLs");
+void StartCacheUp(HWND client, const char* listPath) {
+  ListWindowState* state = ListState(client);
+  if (!state || !listPath) return;
+  auto startCacheUp = FindCompanionEntry(sorbin::StartCacheUp, client);
+  if (!startCacheUp) return;
+  AgentRequest request{};
+  request.client = MainClientWindow.load();
+  request.slot = &state->cacheUpWindow;
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.profilePath, ProfilePath);
+  CopyField(request.agentDir, CacheDir);
+  CopyField(request.title, "Lumivane CacheUp of URLs");
+  CopyField(request.url, listPath);
+  state->cacheUpWindow = startCacheUp(&request);
 }

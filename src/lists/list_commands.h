@@ -17,6 +17,9 @@ constexpr ULONG kFindEntry = 153;
 constexpr ULONG kFindOk = 157;
 constexpr ULONG kFindCancel = 158;
 
+// The main window's slots that the libraries' windows keep current: the agent
+// window, the nickname list and the folder list.
+void SetListWindowSlots(WindowSlot* agent, WindowSlot* nicknameList, WindowSlot* folderList);
 // One command of a list window's menu, accelerators or popup menu.
 void ListCommand(HWND client, USHORT id);
 // WM_CONTROL from the container: Enter, the context menu and the start of a drag.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "companion_loader.h"
 #include "files.h"
 #include "log_line.h"
 #include "log_lock.h"
@@ -77,16 +78,9 @@ HPOINTER RecordIcon(HWND container) {
   return ListPointer(isJump ? kJumpRecordIcon : kLogRecordIcon);
 }
 
-int Number(const char* text, int from, int count) {
-  int value = 0;
-  for (int i = from; i < from + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 }  // namespace
+
+DateKeyFunction* ListDateKey(HWND owner) { return FindCompanionEntry(pellimar::DateTimeKey, owner); }
 
 bool IsRecordLine(const char* piece) { return std::strchr(piece, kLogSeparator) != nullptr; }
 
@@ -118,26 +112,7 @@ ULONG CountLines(const char* path) {
   return count;
 }
 
-ULONG DateTimeKey(const char* date, const char* time) {
-  // YYYY/MM/DD, or MM/DD of old lines without a year.
-  int year = 0, month = 0, day = 0;
-  const size_t length = std::strlen(date);
-  if (length >= 10 && date[4] == '/') {
-    year = Number(date, 0, 4), month = Number(date, 5, 2), day = Number(date, 8, 2);
-  } else if (length >= 5 && date[2] == '/') {
-    month = Number(date, 0, 2), day = Number(date, 3, 2);
-  }
-  int minutes = 0;
-  if (std::strlen(time) >= 7 && time[2] == ':') {
-    int hour = Number(time, 0, 2) % 12;
-    if (LowerAscii(time[5]) == 'p') hour += 12;
-    minutes = hour * 60 + Number(time, 3, 2);
-  }
-  const ULONG days = (static_cast<ULONG>(year) * 13 + static_cast<ULONG>(month)) * 32 + static_cast<ULONG>(day);
-  return days * 1440 + static_cast<ULONG>(minutes);
-}
-
-ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon) {
+ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon, DateKeyFunction* dateKey) {
   if (&record->texts != &parsed) record->texts = parsed;
   record->core.cb = sizeof(RECORDCORE);
   record->core.hptrIcon = icon;
@@ -145,7 +120,7 @@ ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon) {
   record->urlPtr = record->texts.url;
   record->datePtr = record->texts.date;
   record->timePtr = record->texts.time;
-  record->dateKey = DateTimeKey(record->texts.date, record->texts.time);
+  record->dateKey = dateKey ? dateKey(record->texts.date, record->texts.time) : 0;
   return 1;
 }
 
@@ -153,6 +128,7 @@ ULONG LoadRecords(HWND container, const char* path) {
   const HPOINTER icon = RecordIcon(container);
   const ULONG n = CountLines(path);
   if (n == 0) return 0;
+  DateKeyFunction* dateKey = ListDateKey(WinQueryWindow(container, QW_PARENT));
   std::vector<UrlRecord*> records;
   records.reserve(n);
   for (ULONG done = 0; done < n;) {
@@ -179,7 +155,7 @@ ULONG LoadRecords(HWND container, const char* path) {
       while (count < n && ReadLinePiece(file, piece, sizeof piece) > 0) {
         UrlRecord* record = records[count];
         if (!ParseLogLine(piece, &record->texts)) continue;
-        FillListRecord(record->texts, record, icon);
+        FillListRecord(record->texts, record, icon, dateKey);
         record->number = ++count;
       }
       std::fclose(file);

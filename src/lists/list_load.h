@@ -25,12 +25,14 @@ TID StartListLoad(HWND client, const char* path);
 ULONG LoadRecords(HWND container, const char* path);
 // The number of line pieces of the file, 0 when it cannot be opened.
 ULONG CountLines(const char* path);
+// The date key of the bookmark-folder library (a key larger for a later date and
+// time); null, after the loader's message owned by owner, without the library.
+using DateKeyFunction = ULONG(const char* date, const char* time);
+DateKeyFunction* ListDateKey(HWND owner);
 // Turns a container record into a copy of the parsed texts, with its icon, its
-// text pointers and its date key; the container's header stays. Returns 1.
-ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon);
-// An unsigned key that is larger for a later date (YYYY/MM/DD or MM/DD) and time
-// (hh:mmam).
-ULONG DateTimeKey(const char* date, const char* time);
+// text pointers and its date key (0 without a key function); the container's
+// header stays. Returns 1.
+ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon, DateKeyFunction* dateKey);
 
 // Adds one newly recorded page to the open jump list window (any thread). 1 when a
 // record was added.

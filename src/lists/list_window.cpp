@@ -179,7 +179,7 @@ LONG AddRecord(HWND client, const UrlRecord* page) {
   auto* record = static_cast<UrlRecord*>(PVOIDFROMMR(WinSendMsg(
       container, CM_ALLOCRECORD, MPFROMLONG(sizeof(UrlRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
   if (record) {
-    FillListRecord(page->texts, record, ListPointer(kJumpRecordIcon));
+    FillListRecord(page->texts, record, ListPointer(kJumpRecordIcon), ListDateKey(client));
     record->number = static_cast<ULONG>(number);
     RECORDINSERT insert{sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMZ_TOP, 1};
     WinSendMsg(container, CM_INSERTRECORD, MPFROMP(record), MPFROMP(&insert));

@@ -10,11 +10,11 @@
 
 namespace {
 
-ULONG RunFileDialog(HWND owner, char* path, PCSZ title, PCSZ pattern, ULONG kind) {
+ULONG RunFileDialog(HWND owner, char* path, PCSZ title, PCSZ pattern) {
   FILEDLG dialog;
   std::memset(&dialog, 0, sizeof dialog);
   dialog.cbSize = sizeof dialog;
-  dialog.fl = kind | FDS_CENTER | FDS_HELPBUTTON;
+  dialog.fl = FDS_OPEN_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
   char titleText[100];
   CopyText(titleText, sizeof titleText, title && title[0] ? title : "Find a file");
   dialog.pszTitle = titleText;
@@ -33,11 +33,7 @@ ULONG RunFileDialog(HWND owner, char* path, PCSZ title, PCSZ pattern, ULONG kind
 }  // namespace
 
 ULONG ChooseFileWithTitle(HWND owner, char* path, PCSZ title, PCSZ pattern) {
-  return RunFileDialog(owner, path, title, pattern, FDS_OPEN_DIALOG);
+  return RunFileDialog(owner, path, title, pattern);
 }
 
 ULONG ChooseFile(HWND owner, char* path) { return ChooseFileWithTitle(owner, path, "Find a file", "*.*"); }
-
-ULONG ChooseFileToSave(HWND owner, char* path, PCSZ title) {
-  return RunFileDialog(owner, path, title, "*.*", FDS_SAVEAS_DIALOG);
-}

@@ -12,6 +12,3 @@ constexpr size_t kChosenPathSize = 251;
 ULONG ChooseFileWithTitle(HWND owner, char* path, PCSZ title, PCSZ pattern);
 // The same with the title "Find a file" and the pattern "*.*".
 ULONG ChooseFile(HWND owner, char* path);
-// The save-file variant: the dialog asks for a file to write, in the current
-// directory when path is empty. 1 with the name in path, else 0.
-ULONG ChooseFileToSave(HWND owner, char* path, PCSZ title);

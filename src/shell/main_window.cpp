@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "deferred_load.h"
 #include "help.h"
+#include "list_commands.h"
 #include "list_load.h"
 #include "list_window.h"
 #include "page_info_window.h"
@@ -160,6 +161,7 @@ HWND CreateMainWindow(HAB hab) {
   RegisterListResources();
   SetListHelp(ShowHelpContents, ShowHelpPanel);
   SetJumpListSlot(&JumpListFrame);
+  SetListWindowSlots(&AgentWindow, &NicknameListFrame, &FolderListFrame);
   // Each page the recorder appends to the jump list goes to its open window.
   SetJumpListRecordAdder([](const UrlRecord& record) { return AddJumpListRecord(record); });
   WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);

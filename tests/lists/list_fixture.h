@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "companion_loader.h"
 #include "list_commands.h"
 #include "list_load.h"
 #include "list_window.h"
@@ -40,6 +41,7 @@ class ListWindowFixture : public ::testing::Test {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     MainAnchorBlock = hab;
+    if (const char* dist = std::getenv("LUMIVANE_DIST_DIR")) SetCompanionDirectory(dist);
     RegisterProgramResources();
     RegisterListResources();
     SetJumpListSlot(&jumpSlot);
