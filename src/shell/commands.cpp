@@ -7,9 +7,11 @@
 
 #include "browser_drive.h"
 #include "browser_find.h"
+#include "deferred_load.h"
 #include "file_dialog.h"
 #include "help.h"
 #include "list_window.h"
+#include "load_url.h"
 #include "main_window.h"
 #include "menus.h"
 #include "message.h"
@@ -92,6 +94,14 @@ void DispatchCommand(HWND hwnd, USHORT id) {
     case CMD_SHOWBROWSER:
       BrowserFrame = FindBrowser(1, "");
       if (BrowserFrame) BringBrowserForward(BrowserFrame);
+      break;
+    case CMD_LOADURL:
+      // A browser still starting gets the dialog once its field is ready.
+      BrowserFrame = FindBrowser(1, "");
+      if (BrowserFrame)
+        OpenLoadUrlDialog(hwnd);
+      else if (BrowserStartThreadId)
+        QueueLoadDialog(hwnd);
       break;
     case CMD_PAGEINFO:
       OpenPageInformation(hwnd);
