@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "alt_location.h"
+#include "file_dialog.h"
 #include "files.h"
 #include "message.h"
 #include "program_paths.h"
@@ -180,6 +181,13 @@ ULONG SaveBrowser(HWND page) {
   return 1;
 }
 
+// Find: the file dialog starts at the path typed so far (250 characters).
+void FindBrowserProgram(HWND page) {
+  char path[kChosenPathSize] = "";
+  Read(page, IDC_BRW_EXE, path, sizeof path);
+  if (ChooseFile(page, path) == 1) Text(page, IDC_BRW_EXE, path);
+}
+
 void FindAlternateLocation(HWND page) {
   char path[kIdPathSize] = "";
   if (FindAltLocation(page, path) == 1) Text(page, IDC_BRW_ALTLOC, path);
@@ -306,6 +314,9 @@ MRESULT PropertyPageProc(HWND page, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case IDC_DEFAULTS:
           if (const PageActions* actions = ActionsOf(page)) actions->defaults(page);
+          break;
+        case IDC_BRW_FINDEXE:
+          FindBrowserProgram(page);
           break;
         case IDC_BRW_FINDALT:
           FindAlternateLocation(page);

@@ -267,6 +267,30 @@ TEST_F(PropertiesTest, DefaultsOfEachPage) {
     EXPECT_EQ(std::memcmp(block, expected, sizeof *block), 0);
 }
 
+TEST_F(PropertiesTest, FindChoosesTheBrowserProgramStartingAtTheTypedPath) {
+  Open();
+  HWND navigator = Page(IDD_PAGE_NAVIGATOR);
+  WinSetDlgItemText(navigator, IDC_BRW_EXE, "/opt/old/netscape.exe");
+  std::string offered;
+  PmFileDlgHook previous = PmSetFileDlgHook([&](PFILEDLG dialog) {
+    offered = dialog->szFullFile;
+    std::strcpy(dialog->szFullFile, "/usr/bin/chosen");
+    dialog->lReturn = DID_OK;
+    return TRUE;
+  });
+  WinSendMsg(navigator, WM_COMMAND, MPFROMSHORT(IDC_BRW_FINDEXE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  EXPECT_EQ(offered, "/opt/old/netscape.exe");
+  EXPECT_EQ(Text(navigator, IDC_BRW_EXE), "/usr/bin/chosen");
+  // Cancelled, the field keeps its text.
+  PmSetFileDlgHook([](PFILEDLG dialog) {
+    dialog->lReturn = DID_CANCEL;
+    return TRUE;
+  });
+  WinSendMsg(navigator, WM_COMMAND, MPFROMSHORT(IDC_BRW_FINDEXE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  EXPECT_EQ(Text(navigator, IDC_BRW_EXE), "/usr/bin/chosen");
+  PmSetFileDlgHook(previous);
+}
+
 // Each page as a picture, into LUMIVANE_SCREENSHOT_DIR when it is set (for people
 // to look at), else into the test's folder.
 TEST_F(PropertiesTest, EachPageAsAPicture) {
