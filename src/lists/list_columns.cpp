@@ -139,9 +139,14 @@ BOOL DrawRecordIcon(POWNERITEM item, HWND container) {
   const auto* info = reinterpret_cast<const CNRDRAWITEMINFO*>(item->hItem);
   if (!info->pRecord || !info->pFieldInfo || !(info->pFieldInfo->flData & CFA_OWNER)) return FALSE;
   if (info->pFieldInfo->flData & CFA_BITMAPORICON) {
+    // A 32 x 32 image sits in the middle of the cell; in a line lower than that
+    // (the 18-pixel icon size of the details view) the small image does, so that
+    // the icon is not cut.
     const RECTL& r = item->rclItem;
-    WinDrawPointer(item->hps, r.xLeft + (r.xRight - r.xLeft) / 2 - 16, r.yBottom + (r.yTop - r.yBottom) / 2 - 16,
-                   info->pRecord->hptrIcon, DP_NORMAL);
+    const bool small = r.yTop - r.yBottom < 32;
+    const LONG half = small ? 8 : 16;
+    WinDrawPointer(item->hps, r.xLeft + (r.xRight - r.xLeft) / 2 - half, r.yBottom + (r.yTop - r.yBottom) / 2 - half,
+                   info->pRecord->hptrIcon, small ? DP_MINI : DP_NORMAL);
   }
   return TRUE;
 }

@@ -2,6 +2,8 @@
 #include "list_drag.h"
 #include "list_fixture.h"
 #include "list_remove.h"
+#include "log_lock.h"
+#include <memory>
 #include "pmdrg.h"
 #include "test_env.h"
 
@@ -137,6 +139,43 @@ TEST_F(ListRemoveTest, DragsCarryTheUrlsAndAMoveRemovesOnlyWhenTheDropWasTaken) 
     EXPECT_EQ(seen.text, urls) << row.name;
     EXPECT_EQ(ReadFile(path), row.remaining) << row.name;
     WinSendMsg(Client(frame), WM_CLOSE, MPVOID, MPVOID);
+  }
+}
+
+}  // namespace
+}  // namespace listtest
+
+namespace listtest {
+namespace {
+
+// A window closed while its worker waits for LogLock: the worker ends, gives its
+// temporary file back, and the file keeps its contents.
+TEST_F(ListRemoveTest, ClosingAWindowEndsItsWorkerWithoutLeavingAnythingBehind) {
+  for (const bool deleting : {false, true}) {
+    const std::string path = program.log("MAR1997.LOG");
+    WriteFile(path, Lines(1, 3));
+    HWND frame;
+    {
+      std::unique_ptr<LogLockGuard> held;
+      if (deleting) {
+        frame = OpenLog(path);
+        Select(frame, {1});
+        held = std::make_unique<LogLockGuard>();
+        testenv::MessageBoxRecorder boxes(MBID_OK);
+        Command(frame, 276);
+        ASSERT_TRUE(Pump([&] { return testenv::FileExists(program.log("$$$tmp$$.000")); }));
+      } else {
+        held = std::make_unique<LogLockGuard>();
+        frame = OpenLogWindow(path.c_str());
+      }
+      ASSERT_NE(ListState(Client(frame))->workerThread.load(), 0u);
+      WinSendMsg(Client(frame), WM_CLOSE, MPVOID, MPVOID);
+      EXPECT_FALSE(WinIsWindow(hab, frame));
+    }
+    EXPECT_FALSE(testenv::FileExists(program.log("$$$tmp$$.000"))) << deleting;
+    EXPECT_EQ(ReadFile(path), Lines(1, 3)) << deleting;
+    // The lock is free again: the next reader gets it.
+    EXPECT_EQ(CountLines(path.c_str()), 3u) << deleting;
   }
 }
 

@@ -1,6 +1,7 @@
 // The jump list and log windows on the offscreen platform: titles, columns, sort
 // orders and their check marks, loading and pruning, adding recorded pages, find,
 // Save as, the popup menu's items and the CacheUp refusals.
+#include <filesystem>
 #include <thread>
 
 #include "list_fixture.h"
@@ -327,6 +328,44 @@ TEST_F(ListWindowTest, ALogOfMoreThan65535LinesIsShownWhole) {
   const auto numbers = Numbers(frame);
   ASSERT_EQ(numbers.size(), 70000u);
   EXPECT_EQ(numbers.back(), 70000u);
+}
+
+}  // namespace
+}  // namespace listtest
+
+namespace listtest {
+namespace {
+
+// Pictures go to build/screenshots for people to look at.
+std::string PicturePath(const std::string& file) {
+  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
+  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
+  std::filesystem::create_directories(dir);
+  return (std::filesystem::weakly_canonical(dir) / file).string();
+}
+
+TEST_F(ListWindowTest, PicturesOfTheJumpListInBothViewsAndOfALogWindow) {
+  std::string lines;
+  const char* sites[] = {"Lumivane support forum", "Weather in Reykjavik", "Release notes 2.0", "A page with a very long title that goes on and on"};
+  for (int i = 0; i < 12; ++i)
+    lines += Line(sites[i % 4] + std::string(" ") + std::to_string(i), "http://www.example.org/path/" + std::to_string(i) + ".html",
+                  "1997/03/" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1), "0" + std::to_string(i % 10) + ":15pm");
+  WriteFile(JumpListPath, lines);
+  WriteFile(program.log("MAR1997.LOG"), lines);
+  const HWND jump = OpenJump();
+  WinSetWindowPos(jump, HWND_TOP, 40, 40, 640, 360, SWP_MOVE | SWP_SIZE);
+  Pump([] { return false; }, 0.2);
+  ASSERT_TRUE(PmSaveWindowImage(jump, PicturePath("jumplist_view0.png").c_str()));
+  Command(jump, 402);
+  Pump([] { return false; }, 0.2);
+  ASSERT_TRUE(PmSaveWindowImage(jump, PicturePath("jumplist_view1.png").c_str()));
+  Command(jump, 401);
+  const HWND log = OpenLog(program.log("MAR1997.LOG"));
+  WinSetWindowPos(log, HWND_TOP, 60, 60, 640, 360, SWP_MOVE | SWP_SIZE);
+  Command(log, 275);
+  Pump([] { return false; }, 0.2);
+  ASSERT_TRUE(PmSaveWindowImage(log, PicturePath("logwindow.png").c_str()));
+  ASSERT_TRUE(PmSaveWindowImage(ListState(Client(log))->findDialog, PicturePath("find_dialog.png").c_str()));
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // refusal of pointers and handles that are not (or no longer) the layer's.
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QUrl>
+#include <memory>
+
 #include <string>
 
 #include <vector>
 
+#include "drg_internal.h"
 #include "pmdrg.h"
 #include "pmwin.h"
 
@@ -157,6 +162,30 @@ TEST_F(DragFixture, ADragWithoutTheHookRunsThroughTheDesktopAndReportsNoTarget) 
   DrgFreeDraginfo(info);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
+}
+
+}  // namespace
+
+namespace {
+
+// What another program receives: the lines as text, and as links when every line
+// is an address.
+TEST(DrgDrag, OtherProgramsReceiveTextAndAddresses) {
+  const struct {
+    std::string text;
+    int urls;  // -1: no text/uri-list
+  } rows[] = {{"http://a.example/\nhttps://b.example/page?q=1", 2},
+              {"http://a.example/", 1},
+              {"http://a.example/\nnot an address", -1},
+              {"just words", -1}};
+  for (const auto& row : rows) {
+    std::unique_ptr<QMimeData> mime(PmDragMimeData(row.text));
+    EXPECT_EQ(mime->text().toStdString(), row.text);
+    EXPECT_EQ(mime->hasFormat("text/uri-list"), row.urls > 0) << row.text;
+    if (row.urls > 0) {
+      EXPECT_EQ(mime->urls().size(), row.urls) << row.text;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 #include <mutex>
 
@@ -40,9 +41,7 @@ USHORT RunQtDrag(const PmDragCall& call) {
   PmRunOnMainThread([&] {
     QWidget* source = PmWidgetFromHwnd(call.source);
     auto* drag = new QDrag(source != nullptr ? static_cast<QObject*>(source) : qApp);
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromUtf8(call.text.data(), static_cast<qsizetype>(call.text.size())));
-    drag->setMimeData(mime);
+    drag->setMimeData(PmDragMimeData(call.text));
     if (call.image != 0) {
       QPixmap image = PmPointerPixmap(call.image);
       if (!image.isNull()) drag->setPixmap(image);
@@ -64,6 +63,23 @@ USHORT RunQtDrag(const PmDragCall& call) {
 }
 
 }  // namespace
+
+QMimeData* PmDragMimeData(const std::string& text) {
+  auto* mime = new QMimeData;
+  const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QList<QUrl> urls;
+  for (const QString& line : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QUrl url(line.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.isRelative()) {
+      urls.clear();
+      break;
+    }
+    urls.append(url);
+  }
+  if (!urls.isEmpty()) mime->setUrls(urls);
+  mime->setText(all);  // after the addresses, so that text/plain is the text itself
+  return mime;
+}
 
 PmDragHook PmSetDragHook(PmDragHook hook) {
   std::lock_guard<std::mutex> lock(hookMutex);
