@@ -2,19 +2,28 @@
 #include <cstring>
 
 #include "list_settings.h"
-#include "text.h"
 #include "list_window.h"
 
 namespace {
 
 UrlRecord* AsRecord(PRECORDCORE p) { return reinterpret_cast<UrlRecord*>(p); }
 
+// A to Z as a to z, every other byte as itself: the sort's inner loop.
+struct LowerTable {
+  unsigned char map[256];
+  constexpr LowerTable() : map() {
+    for (int c = 0; c < 256; ++c) map[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr LowerTable kLower;
+
 int CompareNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const unsigned char x = static_cast<unsigned char>(LowerAscii(*a));
-    const unsigned char y = static_cast<unsigned char>(LowerAscii(*b));
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++x, ++y) {
+    const unsigned char p = kLower.map[*x], q = kLower.map[*y];
+    if (p != q) return p < q ? -1 : 1;
+    if (p == 0) return 0;
   }
 }
 

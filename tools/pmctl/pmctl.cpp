@@ -33,6 +33,7 @@ int Usage() {
                "       pmctl command WIN ID\n"
                "       pmctl key WIN enter|esc|tab|CHARS\n"
                "       pmctl press WIN\n"
+               "       pmctl records WIN\n"
                "       pmctl shot WIN FILE.png\n"
                "       pmctl wait WIN [--text TEXT] [--timeout SECONDS]\n"
                "WIN: a hex handle or title:PREFIX, then /ID steps (e.g. title:Netscape/1015/1016)\n");
@@ -214,6 +215,13 @@ int main(int argc, char** argv) {
   if (cmd == "press" && args.size() == 2) {
     if (!hwnd) return Fail(reason);
     return pmipc::ForeignPostMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE), MPVOID) ? 0 : Fail("the button could not be pressed");
+  }
+  if (cmd == "records" && args.size() == 2) {
+    if (!hwnd) return Fail(reason);
+    std::vector<std::string> lines;
+    if (!pmipc::ForeignRecords(hwnd, &lines)) return Fail("the window is no container");
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    return 0;
   }
   if (cmd == "shot" && args.size() == 3) {
     if (!hwnd) return Fail(reason);

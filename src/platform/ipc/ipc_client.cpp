@@ -204,4 +204,19 @@ BOOL ForeignSaveImage(HWND hwnd, const std::string& pngPath) {
   return AskU32(hwnd, kOpSaveImage, WireWriter().str(pngPath)) ? TRUE : FALSE;
 }
 
+bool ForeignRecords(HWND hwnd, std::vector<std::string>* lines) {
+  std::string reply;
+  if (!Ask(hwnd, kOpRecords, WireWriter(), &reply)) return false;
+  WireReader in(reply);
+  uint32_t ok = 0, n = 0;
+  if (!in.u32(&ok) || !ok || !in.u32(&n)) return false;
+  lines->clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    std::string line;
+    if (!in.str(&line)) return false;
+    lines->push_back(line);
+  }
+  return true;
+}
+
 }  // namespace pmipc

@@ -26,6 +26,9 @@ enum Op : uint32_t {
   kOpPostMsg = 16,       // msg, u64 mp1, u64 mp2 -> u32 ok
   kOpDescribe = 17,      // -> u32 ok, id, style, enabled, visible, str class, str text
   kOpSaveImage = 18,     // str png path -> u32 ok
+  kOpRecords = 19,       // -> u32 ok, u32 n, n x str line: a container's records in item
+                         //    order, "*" (selected) or " ", then the texts of its
+                         //    string and number columns, each after a tab
 };
 
 }  // namespace pmipc

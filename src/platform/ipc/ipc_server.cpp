@@ -14,6 +14,7 @@
 #include "ipc_wire.h"
 #include "ipc_windows.h"
 #include "win_internal.h"
+#include "window_internal.h"
 
 namespace pmipc {
 
@@ -47,6 +48,42 @@ std::string Handles(const std::vector<HWND>& handles) {
 }
 
 std::string U32(uint32_t v) { return WireWriter().u32(v).bytes(); }
+
+// The records of a container as lines of their column texts (kOpRecords), read
+// through the container's own messages; 0 for a window that is no container.
+std::string ContainerRecords(HWND hwnd) {
+  char cls[64] = "";
+  if (!WinIsWindow(0, hwnd) || !WinQueryClassName(hwnd, sizeof(cls), cls) || PmClassKey(WC_CONTAINER) != cls)
+    return U32(0);
+  std::vector<PFIELDINFO> fields;
+  for (auto* f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(hwnd, CM_QUERYDETAILFIELDINFO, MPVOID, MPFROMSHORT(CMA_FIRST))));
+       f && f != reinterpret_cast<PFIELDINFO>(-1);
+       f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(hwnd, CM_QUERYDETAILFIELDINFO, MPFROMP(f), MPFROMSHORT(CMA_NEXT)))))
+    fields.push_back(f);
+  std::vector<std::string> lines;
+  for (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(hwnd, CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+       r && r != reinterpret_cast<PRECORDCORE>(-1);
+       r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(hwnd, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))) {
+    std::string line = (r->flRecordAttr & CRA_SELECTED) ? "*" : " ";
+    for (PFIELDINFO f : fields) {
+      const char* at = reinterpret_cast<const char*>(r) + f->offStruct;
+      if (f->flData & CFA_STRING) {
+        PSZ text;
+        std::memcpy(&text, at, sizeof text);
+        line += "\t" + std::string(text ? text : "");
+      } else if (f->flData & CFA_ULONG) {
+        ULONG value;
+        std::memcpy(&value, at, sizeof value);
+        line += "\t" + std::to_string(value);
+      }
+    }
+    lines.push_back(line);
+  }
+  WireWriter out;
+  out.u32(1).u32(static_cast<uint32_t>(lines.size()));
+  for (const std::string& line : lines) out.str(line);
+  return out.bytes();
+}
 
 std::string WholeText(HWND hwnd) {
   LONG len = WinQueryWindowTextLength(hwnd);
@@ -179,6 +216,8 @@ std::string Serve(uint32_t op, WireReader& in, HWND hwnd) {
       out.u32(WinIsWindowEnabled(hwnd)).u32(WinIsWindowVisible(hwnd)).str(cls).str(WholeText(hwnd));
       return out.bytes();
     }
+    case kOpRecords:
+      return ContainerRecords(hwnd);
     case kOpSaveImage: {
       std::string path;
       // The picture goes to an absolute path only, never relative to our directory.

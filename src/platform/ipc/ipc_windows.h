@@ -56,6 +56,10 @@ MRESULT ForeignSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL ForeignPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool ForeignDescribe(HWND hwnd, WindowInfo* info);
 BOOL ForeignSaveImage(HWND hwnd, const std::string& pngPath);
+// The records of a container of another process, one line each: "*" for a
+// selected record or " ", then each string or number column's text after a tab.
+// False when the window is no container.
+bool ForeignRecords(HWND hwnd, std::vector<std::string>* lines);
 
 // How the message's buffer (if any) travels: its size in bytes, 0 for none.
 // Messages that are not carried at all give -1.

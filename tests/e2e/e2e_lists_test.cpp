@@ -1,0 +1,95 @@
+// The jump list window of the running program with a stand-in browser: pages
+// typed into netscape.exe appear at once in the open window, a record is opened
+// back into the browser, and records removed from the window leave the file.
+// The window's records are read with pmctl.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_monitor_support.h"
+#include "local_http_server.h"
+#include "process_runner.h"
+#include "settings.h"
+
+namespace {
+
+const char kField[] = "title:Netscape/1015/1016";
+const char kJumpClient[] = "title:Lumivane Jump List/32776";
+const char kJumpRecords[] = "title:Lumivane Jump List/32776/151";
+
+class ListsProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp.file("prog");
+    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
+    e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
+    SetDefaultSettings(&ProgramSettings);
+    ProgramSettings.Browser = 0;
+    ProgramSettings.Navigator.AutoLoad = 0;
+    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+  }
+  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
+    return testenv::Run(testenv::DistPath("pmctl"), args);
+  }
+  static std::string Records() { return Pmctl({"records", kJumpRecords}).out; }
+  std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
+  void Visit(const std::string& title, const std::string& path) {
+    server.Route(path, e2e::TitledPage(title));
+    ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
+    ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
+  }
+
+  testenv::TempDir temp;
+  std::string dir;
+  testenv::LocalHttpServer server;
+};
+
+TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
+  testenv::Background browser(dir + "/netscape.exe", {});
+  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
+  for (int i = 1; i <= 3; ++i) {
+    const std::string title = "Page " + std::to_string(i);
+    Visit(title, "/p" + std::to_string(i));
+    ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\t" + title + "\t") != std::string::npos; })) << Records();
+  }
+  // Numbered in file order; sorted by number, the first is selected.
+  const std::string shown = Records();
+  EXPECT_TRUE(std::regex_search(shown, std::regex("^\\*\\t1\\tPage 1\\t" + std::regex_replace(server.Url("/p1"), std::regex("[.]"), "\\.") +
+                                                  "\\t[0-9]{4}/[0-9]{2}/[0-9]{2}\\t[0-9]{2}:[0-9]{2}[ap]m\\n")))
+      << shown;
+
+  // Another page in the browser, then the selected record back into it.
+  Visit("Elsewhere", "/elsewhere");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\tElsewhere\t") != std::string::npos; }));
+  ASSERT_EQ(Pmctl({"command", kJumpClient, "273"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kField}).out == server.Url("/p1") + "\n"; }))
+      << Pmctl({"text", kField}).out;
+
+  // The delete command asks first; OK (button 1 of the box) removes the line.
+  ASSERT_EQ(Pmctl({"command", kJumpClient, "276"}).status, 0);
+  std::string box;
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    std::smatch m;
+    const std::string list = Pmctl({"list", "--all"}).out;
+    if (!std::regex_search(list, m, std::regex("(^|\\n)([0-9a-f]+) [0-9]+ \\n"))) return false;
+    box = m[2];
+    return Pmctl({"text", box + "/100"}).out.find("Remove the selected URL(s)?") != std::string::npos;
+  }));
+  ASSERT_EQ(Pmctl({"press", box + "/1"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\tPage 1\t") == std::string::npos; })) << Records();
+  EXPECT_EQ(Log("MAINLOG.FIL").find("Page 1 \x04"), std::string::npos);
+  EXPECT_NE(Log("MAINLOG.FIL").find("Page 2 \x04"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(Records(), std::regex("\\t1\\tPage 2\\t"))) << Records();
+}
+
+}  // namespace
