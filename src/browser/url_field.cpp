@@ -14,7 +14,7 @@ constexpr LONG kTitleBarTextSize = 600;
 
 HWND FindUrlField(HWND frame) {
   if (!KnownBrowser()) return 0;
-  const BrowserProfile& profile = ActiveProfile();
+  const BrowserProfile profile = ActiveProfile();
   if (profile.AltLocation[0]) {
     char path[kAltLocationMaxChars + 1];
     CopyText(path, sizeof path, profile.AltLocation);
@@ -52,7 +52,8 @@ ULONG ReadPageTitle(HWND frame, char* buffer, ULONG size) {
   char text[kTitleBarTextSize] = "";
   if (WinQueryWindowText(frame, sizeof text, text) <= 0) return 0;
 
-  const char* delimiter = ActiveProfile().TBDelim;
+  const BrowserProfile profile = ActiveProfile();
+  const char* delimiter = profile.TBDelim;
   const char* title = text;
   if (delimiter[0]) {
     const char* at = std::strstr(text, delimiter);

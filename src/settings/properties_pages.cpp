@@ -177,6 +177,7 @@ ULONG SaveBrowser(HWND page) {
     ShowMessage(page, MB_OK | MB_ERROR, "Please enter the %s task list string.", name);
     return 0;
   }
+  std::lock_guard<std::mutex> lock(BrowserProfileLock());
   PageProfile(page) = read;
   return 1;
 }

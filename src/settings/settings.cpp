@@ -187,6 +187,11 @@ void SetBrowserInUse(SHORT browser) { std::atomic_ref<SHORT>(ProgramSettings.Bro
 LONG RecordingOn() { return std::atomic_ref<LONG>(ProgramSettings.Record).load(); }
 void SetRecording(LONG record) { std::atomic_ref<LONG>(ProgramSettings.Record).store(record); }
 
+std::mutex& BrowserProfileLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 BrowserProfile* ActiveBrowserProfile() {
   const SHORT browser = BrowserInUse();
   if (browser == 0) return &ProgramSettings.Navigator;

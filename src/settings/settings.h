@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "pmtypes.h"
 
@@ -81,6 +82,9 @@ void UpdateBrowserShortName();
 // Writes the single key "Browser" from ProgramSettings.Browser, as the browser
 // switch does. 1 when the profile could be opened.
 ULONG WriteBrowserSetting();
+// The properties notebook stores the browser blocks while other threads read them:
+// it copies a block in under this lock, and ActiveProfile copies one out under it.
+std::mutex& BrowserProfileLock();
 // The block of the browser in use: Navigator for Browser 0, WebExplorer for 1, none
 // for any other value.
 BrowserProfile* ActiveBrowserProfile();

@@ -225,11 +225,6 @@ TEST_F(PageInfoWindowTest, HelpCommandsAndExit) {
 
 // The window on a page of a real server, with and without the response headers.
 TEST_F(PageInfoWindowTest, PicturesOfTheWindowOnANginxPage) {
-#if defined(__SANITIZE_THREAD__)
-  // Qt converts large pictures on its own pool threads, under locks that
-  // ThreadSanitizer cannot see; the pictures are for people, not for threads.
-  GTEST_SKIP() << "pictures are not taken under ThreadSanitizer";
-#endif
   std::string error;
   testnet::TestCertificates certificates;
   ASSERT_TRUE(testnet::MakeTestCertificates(dir.path(), &certificates, &error)) << error;
