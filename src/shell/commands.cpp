@@ -23,6 +23,7 @@
 #include "program_state.h"
 #include "resource_ids.h"
 #include "settings.h"
+#include "site_window.h"
 #include "page_info_window.h"
 #include "pending_commands.h"
 #include "text.h"
@@ -102,6 +103,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
         OpenLoadUrlDialog(hwnd);
       else if (BrowserStartThreadId)
         QueueLoadDialog(hwnd);
+      break;
+    case CMD_SIGSITES:
+      OpenSigSiteWindow(hwnd, &SigSitesFrame);
       break;
     case CMD_PAGEINFO:
       OpenPageInformation(hwnd);

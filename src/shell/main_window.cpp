@@ -16,6 +16,7 @@
 #include "resource_ids.h"
 #include "single_instance.h"
 #include "site_totals.h"
+#include "site_window.h"
 #include "toolbar.h"
 #include "url_monitor.h"
 #include "window_placement.h"
@@ -79,6 +80,7 @@ void CloseOrderly(HWND hwnd) {
   EndThread(DeferredLoadDialogThreadId);
   EndThread(UrlMonitorThreadId);
   CloseFrameClient(JumpListFrame);
+  CloseFrameClient(SigSitesFrame);
   CloseFrameClient(AgentWindow);
   // Without the program's profile nothing is written: handle 0 names the user's
   // profile, which is not the place for this key.
@@ -160,6 +162,8 @@ HWND CreateMainWindow(HAB hab) {
   SetPageInfoHelp(ShowHelpContents, ShowHelpPanel);
   RegisterListResources();
   SetListHelp(ShowHelpContents, ShowHelpPanel);
+  RegisterSigSiteResources();
+  SetSigSiteHelp(ShowHelpContents, ShowHelpPanel);
   SetJumpListSlot(&JumpListFrame);
   SetListWindowSlots(&AgentWindow, &NicknameListFrame, &FolderListFrame);
   // Each page the recorder appends to the jump list goes to its open window.

@@ -1,0 +1,378 @@
+#include "site_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "companion_loader.h"
+#include "list_commands.h"
+#include "list_window.h"
+#include "message.h"
+#include "pmprf.h"
+#include "pmres.h"
+#include "popup_menu.h"
+#include "program_paths.h"
+#include "site_window_internal.h"
+#include "text.h"
+#include "window_helpers.h"
+
+std::atomic<SHORT> SigSort{0};
+
+namespace {
+
+const char kApp[] = "Lumivane";
+const char kClass[] = "SigSiteWindow";
+const char kTitle[] = "Lumivane Significant Sites List";
+constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                              FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
+constexpr USHORT kSortSubmenuFirst = 471;  // Count, Site, Date
+constexpr USHORT kSortLast = 479;
+constexpr ULONG kHelpPanelSigSites = 2300;
+
+WindowSlot* frameSlot = nullptr;
+void (*helpContents)() = nullptr;
+void (*helpPanel)(ULONG) = nullptr;
+
+HWND Child(HWND client, ULONG id) { return WinWindowFromID(client, id); }
+HWND FrameOf(HWND client) { return WinQueryWindow(client, QW_PARENT); }
+HWND MenuOf(HWND client) { return WinWindowFromID(FrameOf(client), FID_MENU); }
+
+// ---- Resources -----------------------------------------------------------------------
+
+using Item = PmMenuTemplateItem;
+Item Command(const char* text, USHORT id) { return Item{text, id, MIS_TEXT, 0, {}}; }
+Item Submenu(const char* text, USHORT id, std::vector<Item> items) { return Item{text, id, MIS_SUBMENU, 0, std::move(items)}; }
+
+PmMenuTemplate SiteMenu() {
+  PmMenuTemplate menu{kSigSiteResources, {}};
+  menu.items = {
+      Submenu("~File", 260,
+              {Command("~Open site in browser\tCtrl+O", kSiteOpen), Command("~Copy site to clipboard\tCtrl+C", kSiteCopy),
+               Command("~Refresh window", kSiteRefresh)}),
+      Submenu("~Sort", 470,
+              {Submenu("~Count", 471, {Command("~Ascending\tCtrl+1", 477), Command("~Descending\tCtrl+2", 474)}),
+               Submenu("~Site", 472, {Command("~Ascending\tCtrl+3", 475), Command("~Descending\tCtrl+4", 478)}),
+               Submenu("~Date", 473, {Command("~Ascending\tCtrl+5", 479), Command("~Descending\tCtrl+6", 476)})}),
+      Submenu("~Window", 405,
+              {Command("~Jump list", 406), Command("~List of bookmark folders", 407), Command("~Lumivane toolbar", 408)}),
+      Submenu("~Help", 290, {Command("~Significant Sites\tF1", 298), Command("~Contents", 295)})};
+  return menu;
+}
+
+PmAccelTemplate SiteAccelerators() {
+  PmAccelTemplate table{kSigSiteResources, {{AF_VIRTUALKEY, VK_F1, 298}, {AF_VIRTUALKEY, VK_ESC, 158}}};
+  const struct {
+    char key;
+    USHORT cmd;
+  } keys[] = {{'O', kSiteOpen}, {'C', kSiteCopy}, {'1', 477}, {'2', 474}, {'3', 475}, {'4', 478}, {'5', 479}, {'6', 476}};
+  for (const auto& k : keys) {
+    table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key), k.cmd});
+    if (k.key >= 'A' && k.key <= 'Z') table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key - 'A' + 'a'), k.cmd});
+  }
+  return table;
+}
+
+// The frame icon and the record icon take the image of the toolbar's browser button.
+void CopyPointerImage(ULONG from, ULONG to) {
+  if (const std::vector<unsigned char>* image = PmFindPointer(NULLHANDLE, from))
+    PmRegisterPointer(NULLHANDLE, to, image->data(), image->size());
+}
+
+// ---- Sort order ------------------------------------------------------------------------
+
+void SetCheck(HWND menu, USHORT id, bool on) {
+  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
+}
+
+void CheckSort(HWND menu, SHORT sort) {
+  for (USHORT id = kSortSubmenuFirst; id <= kSortLast; ++id) SetCheck(menu, id, false);
+  if (sort < 0 || sort > 5) return;
+  SetCheck(menu, static_cast<USHORT>(kSortSubmenuFirst + sort % 3), true);
+  SetCheck(menu, static_cast<USHORT>(kSiteSortFirst + sort), true);
+}
+
+void ReadSort(HWND client) {
+  HINI ini = PrfOpenProfile(WinQueryAnchorBlock(client), ProfilePath);
+  if (!ini) {
+    ShowMessage(client, MB_OK | MB_INFORMATION, "Could not open %s, application may not execute correctly.", ProfilePath);
+    return;
+  }
+  // Written as four bytes, read back as its first two.
+  unsigned char stored[4] = {0, 0, 0, 0};
+  ULONG size = sizeof stored;
+  if (PrfQueryProfileData(ini, kApp, "SigSort", stored, &size) && size >= 2)
+    SigSort = static_cast<SHORT>(stored[0] | stored[1] << 8);
+  else
+    SigSort = 0;
+  PrfCloseProfile(ini);
+}
+
+void WriteSort(HWND client) {
+  HINI ini = PrfOpenProfile(WinQueryAnchorBlock(client), ProfilePath);
+  if (!ini) {
+    ShowMessage(client, MB_OK | MB_INFORMATION, "Could not open %s, application may not execute correctly.", ProfilePath);
+    return;
+  }
+  const LONG value = SigSort.load();
+  const unsigned char stored[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                   static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+  PrfWriteProfileData(ini, kApp, "SigSort", const_cast<unsigned char*>(stored), sizeof stored);
+  PrfCloseProfile(ini);
+}
+
+void SortCommand(HWND client, USHORT id) {
+  SigSort = static_cast<SHORT>(id - kSiteSortFirst);
+  CheckSort(MenuOf(client), SigSort.load());
+  WriteSort(client);
+  SortSites(Child(client, kSiteContainer), SigSort.load());
+}
+
+// ---- The window ------------------------------------------------------------------------
+
+void Create(HWND client) {
+  ReadSort(client);
+  CheckSort(MenuOf(client), SigSort.load());
+  SitePointer(kSiteRecordIcon);
+  static const char kFont[] = "8.Helv";
+  const struct {
+    PCSZ cls;
+    ULONG style;
+    ULONG id;
+  } children[] = {{WC_CONTAINER, WS_VISIBLE | CCS_EXTENDSEL | CCS_READONLY, kSiteContainer},
+                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, kSiteStatus},
+                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER, kSiteRightStatus}};
+  for (const auto& c : children) {
+    HWND child = WinCreateWindow(client, c.cls, "", c.style, 0, 0, 0, 0, client, HWND_TOP, c.id, nullptr, nullptr);
+    WinSetPresParam(child, PP_FONTNAMESIZE, sizeof kFont, const_cast<char*>(kFont));
+  }
+  WinRestoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kSiteContainer));
+  WinRestoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kSiteStatus));
+}
+
+void Layout(HWND client, LONG cx, LONG cy) {
+  const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER;
+  WinSetWindowPos(Child(client, kSiteRightStatus), HWND_TOP, cx - 5 * h, 0, 5 * h, h, fl);
+  WinSetWindowPos(Child(client, kSiteStatus), HWND_TOP, 0, 0, cx - 5 * h, h, fl);
+  WinSetWindowPos(Child(client, kSiteContainer), HWND_TOP, 0, h, cx, cy - h, fl);
+}
+
+void Paint(HWND client) {
+  RECTL rect;
+  HPS hps = WinBeginPaint(client, NULLHANDLE, &rect);
+  WinQueryWindowRect(client, &rect);
+  WinFillRect(hps, &rect, CLR_PALEGRAY);
+  WinEndPaint(hps);
+}
+
+void Close(HWND client) {
+  if (SigSiteWindowState* state = SiteState(client)) {
+    EndSiteLoad(state);
+    WinSetWindowPtr(client, QWL_USER, nullptr);
+    delete state;
+  }
+  WinStoreWindowPos(kApp, "SigSiteWindowPos", FrameOf(client));
+  WinStoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kSiteContainer));
+  WinStoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kSiteStatus));
+  ClearSites(Child(client, kSiteContainer));
+  if (frameSlot) frameSlot->store(0);
+  WinDestroyWindow(FrameOf(client));
+}
+
+SiteRecord* SelectedSite(HWND client) {
+  auto* record = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+      Child(client, kSiteContainer), CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
+  if (!record || record == reinterpret_cast<PRECORDCORE>(-1)) return nullptr;
+  return reinterpret_cast<SiteRecord*>(record);
+}
+
+void OpenSite(HWND client) {
+  SiteRecord* record = SelectedSite(client);
+  if (!record) {
+    ShowMessage(client, MB_OK | MB_WARNING, "No URL is currently selected.");
+    return;
+  }
+  char address[kSiteSize + 8];
+  SiteAddress(record->site, address, sizeof address);
+  OpenUrlInBrowser(client, address);
+}
+
+void CopySite(HWND client) {
+  SiteRecord* record = SelectedSite(client);
+  if (!record) {
+    ShowMessage(client, MB_OK | MB_WARNING, "No URL is currently selected.");
+    return;
+  }
+  if (auto copy = FindCompanionEntry(pellimar::CopyToClipboard, client)) copy(client, record->site);
+}
+
+void Refresh(HWND client) {
+  SigSiteWindowState* state = SiteState(client);
+  if (state && state->loadThread) {
+    ShowMessage(client, MB_OK | MB_WARNING, "The Significant Site window is  currently loading.");
+    return;
+  }
+  StartSiteLoad(client);
+}
+
+void ShowSitePopup(HWND client) {
+  PopupItems items(3);
+  const struct {
+    USHORT id;
+    const char* text;
+  } commands[] = {{kSiteOpen, "~Open site in browser\tCtrl+O"},
+                  {kSiteCopy, "~Copy site to clipboard\tCtrl+C"},
+                  {kSiteRefresh, "~Refresh window"}};
+  for (size_t i = 0; i < 3; ++i) {
+    items[i] = PopupItem{1, POPUP_COMMAND, commands[i].id, FALSE, FALSE, ""};
+    CopyText(items[i].text, sizeof items[i].text, commands[i].text);
+  }
+  ShowPopupMenu(client, items);
+}
+
+void Command(HWND client, USHORT id) {
+  if (id >= kSiteSortFirst && id <= kSortLast) {
+    SortCommand(client, id);
+    return;
+  }
+  const HWND main = MainClientWindow.load();
+  switch (id) {
+    case 158:
+      WinPostMsg(FrameOf(client), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+      break;
+    case kSiteOpen:
+      OpenSite(client);
+      break;
+    case kSiteCopy:
+      CopySite(client);
+      break;
+    case 295:
+      if (helpContents) helpContents();
+      break;
+    case 298:
+      if (helpPanel) helpPanel(kHelpPanelSigSites);
+      break;
+    case kSiteRefresh:
+      Refresh(client);
+      break;
+    case 406:
+      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(202), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      break;
+    case 407:
+      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(204), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      break;
+    case 408:
+      if (main) WinSetFocus(HWND_DESKTOP, main);
+      break;
+    default:
+      break;
+  }
+}
+
+MRESULT ContainerNotice(HWND client, USHORT code, PVOID data) {
+  const HWND container = Child(client, kSiteContainer);
+  switch (code) {
+    case CN_ENTER:
+      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kSiteOpen), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return 0;
+    case CN_CONTEXTMENU: {
+      auto* record = static_cast<PRECORDCORE>(data);
+      if (!record) return 0;
+      ClearListSelection(container);
+      WinSendMsg(container, CM_SETRECORDEMPHASIS, MPFROMP(record), MPFROM2SHORT(TRUE, CRA_SELECTED));
+      ShowSitePopup(client);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void RegisterSigSiteResources() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    PmRegisterMenu(NULLHANDLE, SiteMenu());
+    PmRegisterAccelTable(NULLHANDLE, SiteAccelerators());
+    CopyPointerImage(206, kSigSiteResources);
+    CopyPointerImage(206, kSiteRecordIcon);
+  });
+}
+
+void SetSigSiteHelp(void (*showContents)(), void (*showPanel)(ULONG panel)) {
+  helpContents = showContents;
+  helpPanel = showPanel;
+}
+
+SigSiteWindowState* SiteState(HWND client) {
+  return client ? static_cast<SigSiteWindowState*>(WinQueryWindowPtr(client, QWL_USER)) : nullptr;
+}
+
+HPOINTER SitePointer(ULONG id) {
+  static std::mutex mutex;
+  static HPOINTER icon = 0;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!icon && id == kSiteRecordIcon) icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
+  return icon;
+}
+
+void SiteAddress(const char* site, char* address, size_t size) {
+  if (StartsWithNoCase(site, "http"))
+    CopyText(address, size, site);
+  else
+    std::snprintf(address, size, "http://%s", site);
+}
+
+HWND OpenSigSiteWindow(HWND, WindowSlot* slot) {
+  frameSlot = slot;
+  if (HWND frame = slot ? slot->load() : 0) {
+    WinRestoreWindowPos(kApp, "SigSiteWindowPos", frame);
+    EnsureWindowVisible(frame);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, frame);
+    return frame;
+  }
+  RegisterSigSiteResources();
+  const HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  WinRegisterClass(hab, kClass, SigSiteWindowProc, CS_SIZEREDRAW, 10);
+  ULONG flags = kFrameFlags;
+  HWND client = 0;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClass, kTitle, 0, NULLHANDLE, kSigSiteResources, &client);
+  if (!frame || !client) return 0;
+  WinSetWindowPtr(client, QWL_USER, new SigSiteWindowState);
+  if (slot) slot->store(frame);
+  StartSiteLoad(client);
+  WinRestoreWindowPos(kApp, "SigSiteWindowPos", frame);
+  EnsureWindowVisible(frame);
+  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_SHOW | SWP_ZORDER);
+  return frame;
+}
+
+MRESULT EXPENTRY SigSiteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE:
+      Create(hwnd);
+      return 0;
+    case WM_SIZE:
+      Layout(hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_DRAWITEM:
+      return MRFROMLONG(SHORT1FROMMP(mp1) == kSiteContainer
+                            ? DrawRecordIcon(static_cast<POWNERITEM>(PVOIDFROMMP(mp2)), Child(hwnd, kSiteContainer))
+                            : FALSE);
+    case WM_CLOSE:
+      Close(hwnd);
+      return 0;
+    case WM_COMMAND:
+      Command(hwnd, SHORT1FROMMP(mp1));
+      return 0;
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == kSiteContainer) return ContainerNotice(hwnd, SHORT2FROMMP(mp1), PVOIDFROMMP(mp2));
+      return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
