@@ -1,6 +1,7 @@
 // The jump list and log windows on the offscreen platform: titles, columns, sort
 // orders and their check marks, loading and pruning, adding recorded pages, find,
 // Save as, the popup menu's items and the CacheUp refusals.
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -168,7 +169,7 @@ ULONG AddFromRecorder(ListWindowFixture* test, const UrlRecord& page) {
   std::FILE* f = std::fopen(JumpListPath, "ab");
   std::fwrite(line.data(), 1, line.size(), f);
   std::fclose(f);
-  ULONG result = 99;
+  std::atomic<ULONG> result{99};
   std::thread recorder([&] {
     HAB h = WinInitialize(0);
     HMQ q = WinCreateMsgQueue(h, 0);
