@@ -82,7 +82,9 @@ MRESULT PropertiesNotebookProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
       BuildPages(dialog);
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      // Only Defaults and Help: every way out of the notebook goes through the check.
+      // Defaults and Help; Esc that reaches the dialog as its cancel command closes
+      // as the system menu does. Every way out goes through the check.
+      if (SHORT1FROMMP(mp1) == DID_CANCEL && SavePages(dialog)) WinDismissDlg(dialog, DID_OK);
       if (SHORT1FROMMP(mp1) == IDC_DEFAULTS) ResetTopPage(dialog);
       if (SHORT1FROMMP(mp1) == IDC_PROPHELP) {
         if (HWND help = WinQueryHelpInstance(dialog))

@@ -224,6 +224,12 @@ TEST_F(ContainerWindow, NotificationsReachTheOwnerWithTheRecordUnderThePointer) 
   EXPECT_EQ(log.codes[0], CN_ENTER);
   EXPECT_EQ(log.records[0], &rows[3]->core);
   EXPECT_EQ(log.enterKeys[0], TRUE);
+  // The same Enter sent as a message, as another program sends it.
+  WinSendMsg(cnr, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_NEWLINE));
+  WinSendMsg(cnr, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY | KC_KEYUP, 1), MPFROM2SHORT(0, VK_NEWLINE));
+  ASSERT_EQ(log.codes.size(), 2u);
+  EXPECT_EQ(log.codes[1], CN_ENTER);
+  EXPECT_EQ(log.records[1], &rows[3]->core);
 }
 
 TEST_F(ContainerWindow, OwnerDrawsIconCellsOnAPresentationSpaceOrLeavesThemToTheContainer) {

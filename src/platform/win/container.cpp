@@ -50,6 +50,11 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ULONG fs = SHORT1FROMMP(mp1);
     USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
     if ((vk == VK_NEWLINE || vk == VK_ENTER) && PmQtKeyInFlight()) return PmLetQtHandle();
+    // Enter sent as a message (by another program or a test) does the same.
+    if ((vk == VK_NEWLINE || vk == VK_ENTER) && !(fs & KC_KEYUP) && s) {
+      s->model.key(pmcnr::CnrKey::Enter, {});
+      return MRFROMLONG(TRUE);
+    }
   }
   return PmNativeControlDefault(hwnd, msg, mp1, mp2);
 }

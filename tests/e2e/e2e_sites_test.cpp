@@ -1,0 +1,96 @@
+// The running program with a stand-in browser, driven with pmctl: pages typed into
+// netscape.exe are counted in the significant sites window and a site goes back
+// into the browser with Enter; the "Load a new URL" dialog loads a typed address;
+// a path changed in the properties notebook is in the profile once it closes.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_monitor_support.h"
+#include "local_http_server.h"
+#include "process_runner.h"
+#include "settings.h"
+
+namespace {
+
+const char kField[] = "title:Netscape/1015/1016";
+const char kMain[] = "title:Quorrin Lumivane/32776";
+const char kSites[] = "title:Lumivane Significant Sites List/32776/151";
+
+class SitesProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp.file("prog");
+    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
+    e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
+    SetDefaultSettings(&ProgramSettings);
+    ProgramSettings.Browser = 0;
+    ProgramSettings.Navigator.AutoLoad = 0;
+    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+  }
+  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
+    return testenv::Run(testenv::DistPath("pmctl"), args);
+  }
+  static std::string BrowserUrl() { return Pmctl({"text", kField}).out; }
+  void Visit(const std::string& title, const std::string& path) {
+    server.Route(path, e2e::TitledPage(title));
+    ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
+    ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
+  }
+
+  testenv::TempDir temp;
+  std::string dir;
+  testenv::LocalHttpServer server;
+};
+
+TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndPropertiesAreStored) {
+  testenv::Background browser(dir + "/netscape.exe", {});
+  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  // Each page is recorded before the next, its site counted in the access log.
+  for (int i = 1; i <= 3; ++i) {
+    const std::string title = "Page " + std::to_string(i);
+    Visit(title, "/p" + std::to_string(i));
+    ASSERT_TRUE(e2e::WaitFor([&] {
+      return testenv::ReadFile(dir + "/log/MAINLOG.FIL").find(title + " \x04") != std::string::npos;
+    }));
+  }
+
+  // Command 211: the site of the three pages with its count, selected.
+  ASSERT_EQ(Pmctl({"command", kMain, "211"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane Significant Sites List", "--timeout", "30"}).status, 0);
+  const std::regex counted("(^|\\n)\\*\\t[^\\n]*127\\.0\\.0\\.1[^\\t\\n]*\\t3\\t");
+  ASSERT_TRUE(e2e::WaitFor([&] { return std::regex_search(Pmctl({"records", kSites}).out, counted); }))
+      << Pmctl({"records", kSites}).out;
+
+  // Command 207: an address typed into the dialog and Enter load it.
+  ASSERT_EQ(Pmctl({"command", kMain, "207"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Load a new URL", "--timeout", "30"}).status, 0);
+  server.Route("/typed", e2e::TitledPage("Typed"));
+  ASSERT_EQ(Pmctl({"settext", "title:Load a new URL/342", server.Url("/typed")}).status, 0);
+  ASSERT_EQ(Pmctl({"key", "title:Load a new URL/342", "enter"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return BrowserUrl() == server.Url("/typed") + "\n"; })) << BrowserUrl();
+  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Load a new URL"}).status != 0; }));
+
+  // Enter on the selected site opens it in the browser.
+  ASSERT_EQ(Pmctl({"key", kSites, "enter"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] {
+    const std::string url = BrowserUrl();
+    return url.rfind("http://127.0.0.1", 0) == 0 && url.find("/typed") == std::string::npos;
+  })) << BrowserUrl();
+
+  // Command 272: the Navigator page's path changed, the notebook closed with Esc.
+  ASSERT_EQ(Pmctl({"command", kMain, "272"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane Properties", "--timeout", "30"}).status, 0);
+  const std::string path = dir + "/netscape.exe";
+  ASSERT_EQ(Pmctl({"settext", "title:Lumivane Properties/331/320/311", path}).status, 0);
+  ASSERT_EQ(Pmctl({"key", "title:Lumivane Properties", "esc"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/lumivane.ini").find(path) != std::string::npos; }))
+      << testenv::ReadFile(dir + "/lumivane.ini");
+}
+
+}  // namespace
