@@ -138,6 +138,18 @@ TEST_F(SiteWindowTest, OpenAndCopyWithoutASelectionSaySo) {
   EXPECT_EQ(boxes_.boxes()[0].style, ULONG(MB_OK | MB_WARNING));
 }
 
+TEST_F(SiteWindowTest, CopyPutsTheSelectedSiteOnTheClipboard) {
+  WriteTotals({Line("b.example/dir", "02/10/97", "09:15am", 5), Line("a.example", "02/11/97", "09:15am", 2)});
+  StoreSort(0);
+  OpenAndLoad();
+  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteCopy), MPVOID);
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  auto text = reinterpret_cast<const char*>(WinQueryClipbrdData(hab, CF_TEXT));
+  EXPECT_STREQ(text ? text : "", "b.example/dir");
+  WinCloseClipbrd(hab);
+  EXPECT_TRUE(boxes_.texts().empty());
+}
+
 TEST(SiteAddress, SitesThatBeginWithHttpOpenUnchanged) {
   const struct {
     const char* site;
