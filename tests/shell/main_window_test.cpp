@@ -1,12 +1,17 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "browser_find.h"
 #include "command_line.h"
+#include "deferred_load.h"
 #include "end_signals.h"
 #include "pending_commands.h"
 #include "program_paths.h"
@@ -316,6 +321,28 @@ TEST_F(MainWindowTest, SwitchingTheBrowserStoresItAndRebuildsItsButton) {
   EXPECT_NE(after, 0u);
   EXPECT_NE(after, before);
   EXPECT_EQ(WinQueryWindowUShort(after, QWS_ID), CMD_SHOWBROWSER);
+}
+
+// Command 207 while the browser is still starting: the dialog waits for it (here
+// a browser that never shows a window, so the wait ends with its message).
+TEST_F(MainWindowTest, LoadCommandWhileTheBrowserStartsQueuesTheDialog) {
+  testenv::ScopedEnv scale("PM_TIME_SCALE", "0.01");
+  const std::string program = dir.path() + "/browser.sh";
+  testenv::WriteFile(program, "#!/bin/sh\nexit 0\n");
+  chmod(program.c_str(), 0700);
+  std::strcpy(ProgramSettings.Navigator.ExploreExe, program.c_str());
+  SetBrowserInUse(0);
+  StartMainWindow();
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_LOADURL), MPVOID);
+  EXPECT_NE(DeferredLoadDialogThreadId.Query(), 0u);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((DeferredLoadDialogThreadId.Query() || BrowserStartThreadId.Query()) && std::chrono::steady_clock::now() < end)
+    Drain();
+  EXPECT_EQ(DeferredLoadDialogThreadId.Query(), 0u);
+  bool timedOut = false;
+  for (const std::string& text : boxes.texts())
+    timedOut = timedOut || text.find("trying access load URL window") != std::string::npos;
+  EXPECT_TRUE(timedOut);
 }
 
 // Command 272 with a user on another thread: the strip switched off, the other
