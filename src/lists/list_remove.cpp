@@ -109,6 +109,21 @@ void DeleteThread(ULONG param) {
 
 }  // namespace
 
+void ApplyRemoval(HWND container, const RemovalPlan& plan) {
+  std::vector<PRECORDCORE> list;
+  for (UrlRecord* record : *plan.selected) list.push_back(&record->core);
+  // The count is 16 bits: a larger selection goes in parts.
+  for (size_t from = 0; from < list.size(); from += 65535) {
+    const size_t part = list.size() - from < 65535 ? list.size() - from : 65535;
+    WinSendMsg(container, CM_REMOVERECORD, MPFROMP(list.data() + from),
+               MPFROM2SHORT(static_cast<USHORT>(part), CMA_FREE | CMA_INVALIDATE));
+  }
+  ULONG number = 0;
+  for (size_t i = 0; i < plan.byNumber->size(); ++i)
+    if ((*plan.byNumber)[i] && !(*plan.removed)[i]) (*plan.byNumber)[i]->number = ++number;
+  WinSendMsg(container, CM_INVALIDATERECORD, MPVOID, MPFROM2SHORT(0, 0));
+}
+
 TID StartDeleteThread(HWND client) { return StartProgramThread(DeleteThread, client); }
 
 ULONG RemoveSelectedRecords(HWND container, const char* path) {
@@ -140,18 +155,10 @@ ULONG RemoveSelectedRecords(HWND container, const char* path) {
                                MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));
     result = RewriteWithout(container, path, removed);
     if (result && !selected.empty()) {
-      std::vector<PRECORDCORE> list;
-      for (UrlRecord* record : selected) list.push_back(&record->core);
-      // The count is 16 bits: a larger selection goes in parts.
-      for (size_t from = 0; from < list.size(); from += 65535) {
-        const size_t part = list.size() - from < 65535 ? list.size() - from : 65535;
-        WinSendMsg(container, CM_REMOVERECORD, MPFROMP(list.data() + from),
-                   MPFROM2SHORT(static_cast<USHORT>(part), CMA_FREE | CMA_INVALIDATE));
-      }
-      ULONG number = 0;
-      for (size_t i = 0; i < n; ++i)
-        if (byNumber[i] && !removed[i]) byNumber[i]->number = ++number;
-      WinSendMsg(container, CM_INVALIDATERECORD, MPVOID, MPFROM2SHORT(0, 0));
+      // The window's own thread takes the records out and renumbers the rest, so
+      // that no record changes while the window reads it.
+      RemovalPlan plan{&selected, &byNumber, &removed};
+      WinSendMsg(WinQueryWindow(container, QW_PARENT), UM_REMOVERECORDS, MPFROMP(&plan), MPVOID);
     }
   }
   WinEnableWindow(container, TRUE);

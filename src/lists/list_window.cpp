@@ -5,6 +5,7 @@
 
 #include "list_commands.h"
 #include "list_load.h"
+#include "list_remove.h"
 #include "list_settings.h"
 #include "pmdos.h"
 #include "program_paths.h"
@@ -356,6 +357,9 @@ MRESULT EXPENTRY ListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         StartListWorker(hwnd, ListWorker::Load);
       return 0;
     }
+    case UM_REMOVERECORDS:
+      ApplyRemoval(Child(hwnd, kListContainer), *static_cast<const RemovalPlan*>(PVOIDFROMMP(mp1)));
+      return 0;
     case UM_WORKERDONE:
       WorkerDone(hwnd, static_cast<TID>(LONGFROMMP(mp1)));
       return 0;

@@ -16,6 +16,15 @@ namespace {
 using testenv::ReadFile;
 using testenv::WriteFile;
 
+// Pictures go to build/screenshots for people to look at.
+std::string PicturePath(const std::string& file) {
+  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
+  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
+  std::filesystem::create_directories(dir);
+  return (std::filesystem::weakly_canonical(dir) / file).string();
+}
+
+
 TEST(ListWindowTitle, NamesTheFileOrTheSearch) {
   const struct {
     const char* path;
@@ -287,6 +296,10 @@ TEST_F(ListWindowTest, PopupMenusOfBothKinds) {
     for (LONG i = 0; i < count; ++i)
       ids.push_back(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
     shown.push_back(ids);
+    if (shown.size() == 2) {
+      WinShowWindow(menu, TRUE);
+      PmSaveWindowImage(menu, PicturePath("jumplist_popup.png").c_str());
+    }
     return 0;
   });
   for (HWND frame : {OpenLog(program.log("MAR1997.LOG")), OpenJump()}) {
@@ -336,14 +349,6 @@ TEST_F(ListWindowTest, ALogOfMoreThan65535LinesIsShownWhole) {
 
 namespace listtest {
 namespace {
-
-// Pictures go to build/screenshots for people to look at.
-std::string PicturePath(const std::string& file) {
-  const char* dist = std::getenv("LUMIVANE_DIST_DIR");
-  std::filesystem::path dir = dist ? std::filesystem::path(dist) / ".." / "screenshots" : "screenshots";
-  std::filesystem::create_directories(dir);
-  return (std::filesystem::weakly_canonical(dir) / file).string();
-}
 
 TEST_F(ListWindowTest, PicturesOfTheJumpListInBothViewsAndOfALogWindow) {
   std::string lines;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <mutex>
@@ -54,7 +55,11 @@ USHORT RunQtDrag(const PmDragCall& call) {
                                    ? Qt::MoveAction
                                    : Qt::CopyAction;
     Qt::DropAction result = drag->exec(actions, preferred);
-    drag->deleteLater();
+    // A target of another program asks for the data after the drop, while this
+    // program goes on: the drag and its data stay until the next drag.
+    static QPointer<QDrag> lastDrag;
+    if (lastDrag) lastDrag->deleteLater();
+    lastDrag = drag;
     if (result == Qt::CopyAction) done = DO_COPY;
     else if (result == Qt::MoveAction) done = DO_MOVE;
     else if (result == Qt::LinkAction) done = DO_LINK;
