@@ -72,9 +72,12 @@ void ServerOf(std::string_view hostPart, bool https, ServerAddress* server) {
   const size_t colon = name.find(':');
   if (colon != std::string_view::npos) {
     const std::string_view digits = name.substr(colon + 1);
+    // Stops at the first byte that makes the port invalid, so no length of digits
+    // can carry the number past its type.
     long port = 0;
     bool valid = !digits.empty() && digits.size() <= 5;
-    for (char c : digits) {
+    for (size_t i = 0; valid && i < digits.size(); ++i) {
+      const char c = digits[i];
       if (!std::isdigit(static_cast<unsigned char>(c))) valid = false;
       else port = port * 10 + (c - '0');
     }

@@ -50,6 +50,11 @@ TEST(ServerOf, SplitsHostAndPort) {
       {"http://host:65536/", "host", 0},
       {"http://host:8o/", "host", 0},
       {"http://host:/", "host", 0},
+      // A port of any length is refused without carrying the number past its type
+      // (the sanitizer build fails on such an overflow).
+      {"h:99999999999999999999", "h", 0},
+      {"http://host:655350/", "host", 0},
+      {"http://host:-1/", "host", 0},
   };
   for (const Row& row : rows) {
     ServerAddress server;
