@@ -148,7 +148,7 @@ void BringBrowserForward(HWND frame) {
     WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, flags);
   }
 
-  SHORT corner = ProgramSettings.LoadPostion;
+  SHORT corner = LoadSetting(ProgramSettings.LoadPostion);
   HWND client = MainClientWindow.load();
   if (corner < 1 || corner > 4 || !client) return;
   HWND toolbar = WinQueryWindow(client, QW_PARENT);

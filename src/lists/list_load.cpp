@@ -58,9 +58,9 @@ void LoadThread(ULONG param) {
   if (state) CopyText(state->filePath, sizeof state->filePath, params->path);
   ClearList(container);
   ULONG n = LoadRecords(container, params->path);
-  if (state && state->isJumpList && n > static_cast<ULONG>(ProgramSettings.JumpListMax)) {
+  if (state && state->isJumpList && n > static_cast<ULONG>(LoadSetting(ProgramSettings.JumpListMax))) {
     SetStatus(client, "Pruning jump list...please wait.");
-    PruneJumpList(JumpListPath, ProgramSettings.JumpListMin, static_cast<LONG>(n));
+    PruneJumpList(JumpListPath, LoadSetting(ProgramSettings.JumpListMin), static_cast<LONG>(n));
     ClearList(container);
     n = LoadRecords(container, params->path);
   }
@@ -182,7 +182,7 @@ ULONG AddJumpListRecord(const UrlRecord& record) {
   if (number <= 0) return number == 0 ? 1 : 0;
   // The window is over its maximum: cut the file back, then reload the window (or
   // close it while a worker runs).
-  PruneJumpList(JumpListPath, ProgramSettings.JumpListMin, number);
+  PruneJumpList(JumpListPath, LoadSetting(ProgramSettings.JumpListMin), number);
   WinSendMsg(client, UM_PRUNEDRELOAD, MPVOID, MPVOID);
   return 1;
 }

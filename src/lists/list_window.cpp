@@ -171,7 +171,7 @@ LONG AddRecord(HWND client, const UrlRecord* page) {
     // A running load or delete numbers the records itself: the new line is left to
     // a reload when the worker is done, so that every number stays its line's
     // position. A delete with the list over its maximum prunes and closes.
-    if (state->workerKind == ListWorker::Delete && number > ProgramSettings.JumpListMax) return number;
+    if (state->workerKind == ListWorker::Delete && number > LoadSetting(ProgramSettings.JumpListMax)) return number;
     state->reloadPending = 1;
     return -1;
   }
@@ -186,7 +186,7 @@ LONG AddRecord(HWND client, const UrlRecord* page) {
     WinSendMsg(container, CM_INSERTRECORD, MPFROMP(record), MPFROMP(&insert));
     SortList(container, JumpSort.load());
   }
-  if (number > ProgramSettings.JumpListMax) {
+  if (number > LoadSetting(ProgramSettings.JumpListMax)) {
     WinSetWindowText(Child(client, kListStatus), "Pruning jump list...please wait.");
     return number;
   }

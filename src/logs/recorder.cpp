@@ -99,7 +99,7 @@ void RecordUrl(const char* url) {
   {
     LogLockGuard lock;
     grew = AppendLogLine(JumpListPath, line, length);
-    if (ProgramSettings.RecordLog) AppendLogLine(monthlyLog, line, length);
+    if (LoadSetting(ProgramSettings.RecordLog)) AppendLogLine(monthlyLog, line, length);
   }
 
   if (!grew) return;

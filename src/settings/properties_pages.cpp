@@ -80,12 +80,12 @@ void FillGeneral(HWND page) {
   Check(page, IDC_GEN_NAVIGATOR, BrowserInUse() != 1);
   Check(page, IDC_GEN_WEBEXPLORER, BrowserInUse() == 1);
   Check(page, IDC_GEN_TOOLBARDESC, s.ToolBarDesc);
-  Check(page, IDC_GEN_RECORDLOG, s.RecordLog);
-  CheckRadio(page, IDC_GEN_POS_NONE, 5, s.LoadPostion);
+  Check(page, IDC_GEN_RECORDLOG, LoadSetting(s.RecordLog));
+  CheckRadio(page, IDC_GEN_POS_NONE, 5, LoadSetting(s.LoadPostion));
   WinSendDlgItemMsg(page, IDC_GEN_JUMPMIN, SPBM_SETARRAY, MPFROMP(kMinimumEntries), MPFROMSHORT(kEntryCount));
   WinSendDlgItemMsg(page, IDC_GEN_JUMPMAX, SPBM_SETARRAY, MPFROMP(kMaximumEntries), MPFROMSHORT(kEntryCount));
-  shownMin = ShowLimit(s.JumpListMin, 10);
-  shownMax = ShowLimit(s.JumpListMax, 50);
+  shownMin = ShowLimit(LoadSetting(s.JumpListMin), 10);
+  shownMax = ShowLimit(LoadSetting(s.JumpListMax), 50);
   SetSpinIndex(page, IDC_GEN_JUMPMIN, shownMin.index);
   SetSpinIndex(page, IDC_GEN_JUMPMAX, shownMax.index);
 }
@@ -110,11 +110,11 @@ ULONG SaveGeneral(HWND page) {
   }
   ProgramSettingsRecord& s = ProgramSettings;
   SetBrowserInUse(Checked(page, IDC_GEN_NAVIGATOR) ? 0 : 1);
-  s.JumpListMin = minimum;
-  s.JumpListMax = maximum;
+  StoreSetting(s.JumpListMin, minimum);
+  StoreSetting(s.JumpListMax, maximum);
   s.ToolBarDesc = static_cast<LONG>(Checked(page, IDC_GEN_TOOLBARDESC));
-  s.RecordLog = static_cast<LONG>(Checked(page, IDC_GEN_RECORDLOG));
-  s.LoadPostion = static_cast<SHORT>(CheckedRadio(page, IDC_GEN_POS_NONE, 5));
+  StoreSetting(s.RecordLog, static_cast<LONG>(Checked(page, IDC_GEN_RECORDLOG)));
+  StoreSetting(s.LoadPostion, static_cast<SHORT>(CheckedRadio(page, IDC_GEN_POS_NONE, 5)));
   return 1;
 }
 
@@ -197,16 +197,16 @@ void FindAlternateLocation(HWND page) {
 // ---- Significant sites, page mining, proxies ----------------------------------------
 
 void FillSigSites(HWND page) {
-  Check(page, IDC_SIG_ENABLE, ProgramSettings.SaveSigSites);
-  CheckRadio(page, IDC_SIG_DOMAIN, 2, ProgramSettings.SigSiteStyle);
+  Check(page, IDC_SIG_ENABLE, LoadSetting(ProgramSettings.SaveSigSites));
+  CheckRadio(page, IDC_SIG_DOMAIN, 2, LoadSetting(ProgramSettings.SigSiteStyle));
 }
 void DefaultSigSites(HWND page) {
   Check(page, IDC_SIG_ENABLE, 1);
   CheckRadio(page, IDC_SIG_DOMAIN, 2, 0);
 }
 ULONG SaveSigSites(HWND page) {
-  ProgramSettings.SaveSigSites = static_cast<LONG>(Checked(page, IDC_SIG_ENABLE));
-  ProgramSettings.SigSiteStyle = static_cast<SHORT>(CheckedRadio(page, IDC_SIG_DOMAIN, 2));
+  StoreSetting(ProgramSettings.SaveSigSites, static_cast<LONG>(Checked(page, IDC_SIG_ENABLE)));
+  StoreSetting(ProgramSettings.SigSiteStyle, static_cast<SHORT>(CheckedRadio(page, IDC_SIG_DOMAIN, 2)));
   return 1;
 }
 

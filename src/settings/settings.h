@@ -82,6 +82,18 @@ void UpdateBrowserShortName();
 // Writes the single key "Browser" from ProgramSettings.Browser, as the browser
 // switch does. 1 when the profile could be opened.
 ULONG WriteBrowserSetting();
+// The other numbers that the properties notebook changes while other threads read
+// them (the jump list limits, the monthly log switch, the toolbar's corner and the
+// significant sites switches) are read and written through these, atomically.
+template <class T>
+T LoadSetting(const T& field) {
+  return std::atomic_ref<T>(const_cast<T&>(field)).load();  // a load writes nothing
+}
+template <class T>
+void StoreSetting(T& field, T value) {
+  std::atomic_ref<T>(field).store(value);
+}
+
 // The properties notebook stores the browser blocks while other threads read them:
 // it copies a block in under this lock, and ActiveProfile copies one out under it.
 std::mutex& BrowserProfileLock();

@@ -62,7 +62,7 @@ void SwitchBrowser(HWND hwnd) {
 void ChangeProperties(HWND hwnd) {
   LONG toolBarDesc = ProgramSettings.ToolBarDesc;
   SHORT browser = BrowserInUse();
-  SHORT loadPosition = ProgramSettings.LoadPostion;
+  SHORT loadPosition = LoadSetting(ProgramSettings.LoadPostion);
   OpenProperties(hwnd);
   bool stripChanged = ProgramSettings.ToolBarDesc != toolBarDesc;
   if (stripChanged) ApplyDisplayStyle(hwnd, DisplayStyle);
@@ -71,7 +71,7 @@ void ChangeProperties(HWND hwnd) {
     if (!stripChanged && ToolbarDialog) RebuildBrowserButton(ToolbarDialog);
     BrowserFrame = FindBrowser(1, "");
   }
-  if (ProgramSettings.LoadPostion != loadPosition) BringBrowserForward(NULLHANDLE);
+  if (LoadSetting(ProgramSettings.LoadPostion) != loadPosition) BringBrowserForward(NULLHANDLE);
 }
 
 // Command 252: one web page information window; a second request brings it forward.

@@ -10,12 +10,12 @@
 #include "url_record.h"
 
 void AppendSiteAccess(const char* url, const char* dateText, const char* timeText) {
-  if (!ProgramSettings.SaveSigSites) return;
+  if (!LoadSetting(ProgramSettings.SaveSigSites)) return;
   SigSitesLockGuard lock;
   FILE* log = OpenToAppendLine(SigSitesLogPath);
   if (!log) return;
   char site[kUrlSize];
-  CutSite(url, ProgramSettings.SigSiteStyle, site, sizeof site);
+  CutSite(url, LoadSetting(ProgramSettings.SigSiteStyle), site, sizeof site);
   std::fprintf(log, "%s%c%s%c%s%c\r\n", dateText, kSiteSeparator, timeText, kSiteSeparator, site, kSiteSeparator);
   std::fclose(log);
 }
