@@ -52,7 +52,7 @@ void WriteFiles(const std::tm& now) {
 
 ULONG RecordCount(HWND frame) {
   CNRINFO info{};
-  WinSendMsg(WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), kSiteContainer), CM_QUERYCNRINFO, MPFROMP(&info),
+  WinSendMsg(WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), kListContainer), CM_QUERYCNRINFO, MPFROMP(&info),
              MPFROMSHORT(sizeof info));
   return info.cRecords;
 }

@@ -128,6 +128,10 @@ void SetUpColumns(HWND container) {
     split.xVertSplitbar = SplitPosition(StoredSplitPosition(), swp.cx);
     WinSendMsg(container, CM_SETCNRINFO, MPFROMP(&split), MPFROMLONG(CMA_PFIELDINFOLAST | CMA_XVERTSPLITBAR));
   }
+  SetDetailsView(container);
+}
+
+void SetDetailsView(HWND container) {
   CNRINFO view{};
   view.cb = sizeof view;
   view.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;

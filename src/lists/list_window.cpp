@@ -47,21 +47,6 @@ void CheckSortAndView(HWND menu, SHORT sort, SHORT view) {
   SetCheck(menu, kViewFirst + 1, view == 1);
 }
 
-void CreateChildren(HWND client) {
-  static const char kFont[] = "8.Helv";
-  const struct {
-    PCSZ cls;
-    ULONG style;
-    ULONG id;
-  } children[] = {{WC_CONTAINER, WS_VISIBLE | CCS_EXTENDSEL | CCS_READONLY, kListContainer},
-                  {WC_STATIC, WS_VISIBLE | SS_TEXT, kListStatus},
-                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_RIGHT, kListRightStatus}};
-  for (const auto& c : children) {
-    HWND child = WinCreateWindow(client, c.cls, "", c.style, 0, 0, 0, 0, client, HWND_TOP, c.id, nullptr, nullptr);
-    WinSetPresParam(child, PP_FONTNAMESIZE, sizeof kFont, const_cast<char*>(kFont));
-  }
-}
-
 MRESULT EXPENTRY ListFrameProc(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND client = WinWindowFromID(frame, FID_CLIENT);
   ListWindowState* state = ListState(client);
@@ -75,28 +60,12 @@ MRESULT EXPENTRY ListFrameProc(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return previousFrameProc ? previousFrameProc(frame, msg, mp1, mp2) : WinDefWindowProc(frame, msg, mp1, mp2);
 }
 
-void Layout(HWND client, LONG cx, LONG cy) {
-  const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
-  const ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER;
-  WinSetWindowPos(Child(client, kListRightStatus), HWND_TOP, cx - 5 * h, 0, 5 * h, h, fl);
-  WinSetWindowPos(Child(client, kListStatus), HWND_TOP, 0, 0, cx - 5 * h, h, fl);
-  WinSetWindowPos(Child(client, kListContainer), HWND_TOP, 0, h, cx, cy - h, fl);
-}
-
-void Paint(HWND client) {
-  RECTL rect;
-  HPS hps = WinBeginPaint(client, NULLHANDLE, &rect);
-  WinQueryWindowRect(client, &rect);
-  WinFillRect(hps, &rect, CLR_PALEGRAY);
-  WinEndPaint(hps);
-}
-
 void Create(HWND client) {
   ReadListSettings(client);
   CheckSortAndView(MenuOf(client), JumpSort.load(), JumpView.load());
   ListPointer(kJumpRecordIcon);
   ListPointer(kLogRecordIcon);
-  CreateChildren(client);
+  CreateListChildren(client);
   WinRestoreWindowPos(kApp, "JumpWindowContPos", Child(client, kListContainer));
   WinRestoreWindowPos(kApp, "JumpWindowTextPos", Child(client, kListStatus));
   PFNWP previous = WinSubclassWindow(FrameOf(client), ListFrameProc);
@@ -231,6 +200,37 @@ void (*helpPanel)(ULONG) = nullptr;
 
 }  // namespace
 
+void CreateListChildren(HWND client) {
+  static const char kFont[] = "8.Helv";
+  const struct {
+    PCSZ cls;
+    ULONG style;
+    ULONG id;
+  } children[] = {{WC_CONTAINER, WS_VISIBLE | CCS_EXTENDSEL | CCS_READONLY, kListContainer},
+                  {WC_STATIC, WS_VISIBLE | SS_TEXT, kListStatus},
+                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_RIGHT, kListRightStatus}};
+  for (const auto& c : children) {
+    HWND child = WinCreateWindow(client, c.cls, "", c.style, 0, 0, 0, 0, client, HWND_TOP, c.id, nullptr, nullptr);
+    WinSetPresParam(child, PP_FONTNAMESIZE, sizeof kFont, const_cast<char*>(kFont));
+  }
+}
+
+void LayoutListChildren(HWND client, LONG cx, LONG cy) {
+  const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER;
+  WinSetWindowPos(Child(client, kListRightStatus), HWND_TOP, cx - 5 * h, 0, 5 * h, h, fl);
+  WinSetWindowPos(Child(client, kListStatus), HWND_TOP, 0, 0, cx - 5 * h, h, fl);
+  WinSetWindowPos(Child(client, kListContainer), HWND_TOP, 0, h, cx, cy - h, fl);
+}
+
+void PaintListClient(HWND client) {
+  RECTL rect;
+  HPS hps = WinBeginPaint(client, NULLHANDLE, &rect);
+  WinQueryWindowRect(client, &rect);
+  WinFillRect(hps, &rect, CLR_PALEGRAY);
+  WinEndPaint(hps);
+}
+
 const char kJumpListTitle[] = "Lumivane Jump List";
 
 void SetListHelp(void (*showContents)(), void (*showPanel)(ULONG panel)) {
@@ -317,10 +317,10 @@ MRESULT EXPENTRY ListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Create(hwnd);
       return 0;
     case WM_SIZE:
-      Layout(hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      LayoutListChildren(hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return 0;
     case WM_PAINT:
-      Paint(hwnd);
+      PaintListClient(hwnd);
       return 0;
     case WM_DRAWITEM:
       return MRFROMLONG(SHORT1FROMMP(mp1) == kListContainer

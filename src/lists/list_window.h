@@ -75,6 +75,15 @@ void ClearList(HWND container);
 // Draws the icon column for WM_DRAWITEM of a container; TRUE when it drew.
 BOOL DrawRecordIcon(POWNERITEM item, HWND container);
 
+// The children every list window's client has (the significant sites window's
+// too): container 151 and the status texts 153 and 154 in "8.Helv"; their layout
+// (the texts one scroll bar high along the bottom, 154 five times that wide at the
+// right); the client painted pale grey around them.
+void CreateListChildren(HWND client);
+void LayoutListChildren(HWND client, LONG cx, LONG cy);
+void PaintListClient(HWND client);
+// Details view with column titles and 18 by 18 icons, arranged and redrawn.
+void SetDetailsView(HWND container);
 // Program-wide sort order and view of the list windows, as read from the profile.
 extern std::atomic<SHORT> JumpSort;
 extern std::atomic<SHORT> JumpView;

@@ -124,7 +124,7 @@ void SortCommand(HWND client, USHORT id) {
   SigSort = static_cast<SHORT>(id - kSiteSortFirst);
   CheckSort(MenuOf(client), SigSort.load());
   WriteSort(client);
-  SortSites(Child(client, kSiteContainer), SigSort.load());
+  SortSites(Child(client, kListContainer), SigSort.load());
 }
 
 // ---- The window ------------------------------------------------------------------------
@@ -133,36 +133,9 @@ void Create(HWND client) {
   ReadSort(client);
   CheckSort(MenuOf(client), SigSort.load());
   SitePointer(kSiteRecordIcon);
-  static const char kFont[] = "8.Helv";
-  const struct {
-    PCSZ cls;
-    ULONG style;
-    ULONG id;
-  } children[] = {{WC_CONTAINER, WS_VISIBLE | CCS_EXTENDSEL | CCS_READONLY, kSiteContainer},
-                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, kSiteStatus},
-                  {WC_STATIC, WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER, kSiteRightStatus}};
-  for (const auto& c : children) {
-    HWND child = WinCreateWindow(client, c.cls, "", c.style, 0, 0, 0, 0, client, HWND_TOP, c.id, nullptr, nullptr);
-    WinSetPresParam(child, PP_FONTNAMESIZE, sizeof kFont, const_cast<char*>(kFont));
-  }
-  WinRestoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kSiteContainer));
-  WinRestoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kSiteStatus));
-}
-
-void Layout(HWND client, LONG cx, LONG cy) {
-  const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
-  const ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER;
-  WinSetWindowPos(Child(client, kSiteRightStatus), HWND_TOP, cx - 5 * h, 0, 5 * h, h, fl);
-  WinSetWindowPos(Child(client, kSiteStatus), HWND_TOP, 0, 0, cx - 5 * h, h, fl);
-  WinSetWindowPos(Child(client, kSiteContainer), HWND_TOP, 0, h, cx, cy - h, fl);
-}
-
-void Paint(HWND client) {
-  RECTL rect;
-  HPS hps = WinBeginPaint(client, NULLHANDLE, &rect);
-  WinQueryWindowRect(client, &rect);
-  WinFillRect(hps, &rect, CLR_PALEGRAY);
-  WinEndPaint(hps);
+  CreateListChildren(client);
+  WinRestoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kListContainer));
+  WinRestoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kListStatus));
 }
 
 void Close(HWND client) {
@@ -172,16 +145,16 @@ void Close(HWND client) {
     delete state;
   }
   WinStoreWindowPos(kApp, "SigSiteWindowPos", FrameOf(client));
-  WinStoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kSiteContainer));
-  WinStoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kSiteStatus));
-  ClearSites(Child(client, kSiteContainer));
+  WinStoreWindowPos(kApp, "SigSiteWindowContPos", Child(client, kListContainer));
+  WinStoreWindowPos(kApp, "SigSiteWindowTextPos", Child(client, kListStatus));
+  ClearSites(Child(client, kListContainer));
   if (frameSlot) frameSlot->store(0);
   WinDestroyWindow(FrameOf(client));
 }
 
 SiteRecord* SelectedSite(HWND client) {
   auto* record = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-      Child(client, kSiteContainer), CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
+      Child(client, kListContainer), CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
   if (!record || record == reinterpret_cast<PRECORDCORE>(-1)) return nullptr;
   return reinterpret_cast<SiteRecord*>(record);
 }
@@ -270,7 +243,7 @@ void Command(HWND client, USHORT id) {
 }
 
 MRESULT ContainerNotice(HWND client, USHORT code, PVOID data) {
-  const HWND container = Child(client, kSiteContainer);
+  const HWND container = Child(client, kListContainer);
   switch (code) {
     case CN_ENTER:
       WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kSiteOpen), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
@@ -355,14 +328,14 @@ MRESULT EXPENTRY SigSiteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       Create(hwnd);
       return 0;
     case WM_SIZE:
-      Layout(hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      LayoutListChildren(hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return 0;
     case WM_PAINT:
-      Paint(hwnd);
+      PaintListClient(hwnd);
       return 0;
     case WM_DRAWITEM:
-      return MRFROMLONG(SHORT1FROMMP(mp1) == kSiteContainer
-                            ? DrawRecordIcon(static_cast<POWNERITEM>(PVOIDFROMMP(mp2)), Child(hwnd, kSiteContainer))
+      return MRFROMLONG(SHORT1FROMMP(mp1) == kListContainer
+                            ? DrawRecordIcon(static_cast<POWNERITEM>(PVOIDFROMMP(mp2)), Child(hwnd, kListContainer))
                             : FALSE);
     case WM_CLOSE:
       Close(hwnd);
@@ -371,7 +344,7 @@ MRESULT EXPENTRY SigSiteWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       Command(hwnd, SHORT1FROMMP(mp1));
       return 0;
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == kSiteContainer) return ContainerNotice(hwnd, SHORT2FROMMP(mp1), PVOIDFROMMP(mp2));
+      if (SHORT1FROMMP(mp1) == kListContainer) return ContainerNotice(hwnd, SHORT2FROMMP(mp1), PVOIDFROMMP(mp2));
       return 0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "list_window.h"
 #include "pmwin.h"
 #include "program_state.h"
 #include "site_text.h"
@@ -14,10 +15,8 @@
 // Resources: the frame's menu, accelerator table and icon; the record icon.
 constexpr ULONG kSigSiteResources = 162;
 constexpr ULONG kSiteRecordIcon = 905;
-// Children of the client.
-constexpr ULONG kSiteContainer = 151;
-constexpr ULONG kSiteStatus = 153;
-constexpr ULONG kSiteRightStatus = 154;
+// The client's children are those of every list window (kListContainer,
+// kListStatus and kListRightStatus).
 // Commands of the window.
 constexpr USHORT kSiteOpen = 273;
 constexpr USHORT kSiteCopy = 281;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "list_commands.h"
+#include "list_window.h"
 #include "program_paths.h"
 #include "site_totals.h"
 #include "site_window.h"
@@ -39,7 +40,7 @@ SHORT EXPENTRY DateUp(PRECORDCORE a, PRECORDCORE b, PVOID) { return Compare(AsSi
 // By SigSort 0 to 5.
 const PFNCNRSORT kComparisons[6] = {CountDown, SiteUp, DateDown, CountUp, SiteDown, DateUp};
 
-void SetStatus(HWND client, const char* text) { WinSetWindowText(WinWindowFromID(client, kSiteStatus), text); }
+void SetStatus(HWND client, const char* text) { WinSetWindowText(WinWindowFromID(client, kListStatus), text); }
 
 // The lines of the totals file that name a site; a missing file has none.
 std::vector<SiteTotal> ReadSites() {
@@ -113,14 +114,7 @@ void SetUpSiteColumns(HWND container) {
     FIELDINFOINSERT insert{sizeof(FIELDINFOINSERT), reinterpret_cast<PFIELDINFO>(CMA_FIRST), TRUE, 4};
     WinSendMsg(container, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&insert));
   }
-  CNRINFO view{};
-  view.cb = sizeof view;
-  view.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
-  view.slBitmapOrIcon.cx = 18;
-  view.slBitmapOrIcon.cy = 18;
-  WinSendMsg(container, CM_SETCNRINFO, MPFROMP(&view), MPFROMLONG(CMA_FLWINDOWATTR | CMA_SLBITMAPORICON));
-  WinSendMsg(container, CM_ARRANGE, MPVOID, MPVOID);
-  WinSendMsg(container, CM_INVALIDATERECORD, MPVOID, MPFROM2SHORT(0, 0));
+  SetDetailsView(container);
 }
 
 // Clears the state's thread id at the end of the load thread, also when the
@@ -147,7 +141,7 @@ void SiteLoadThread(ULONG param) {
   SigSiteWindowState* state = SiteState(client);
   LoadThreadRelease release(state);
   ThreadQueue queue;
-  const HWND container = WinWindowFromID(client, kSiteContainer);
+  const HWND container = WinWindowFromID(client, kListContainer);
   SetStatus(client, "Totaling significant sites...");
   TotalSites(state);
   SetStatus(client, "Loading significant sites...");

@@ -43,7 +43,7 @@ class SiteWindowTest : public wintest::WinTest {
     PrfCloseProfile(ini);
   }
   HWND Client() { return WinWindowFromID(slot_.load(), FID_CLIENT); }
-  HWND Container() { return WinWindowFromID(Client(), kSiteContainer); }
+  HWND Container() { return WinWindowFromID(Client(), kListContainer); }
   // Opens the window and waits until its load thread has totalled and loaded.
   void OpenAndLoad() {
     ASSERT_NE(OpenSigSiteWindow(0, &slot_), 0u);
@@ -179,7 +179,7 @@ TEST_F(SiteWindowTest, RightClickOnAnUnselectedRowSelectsItAloneBeforeThePopup) 
     return 0;
   });
   auto* third = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(Container(), CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
-  WinSendMsg(Client(), WM_CONTROL, MPFROM2SHORT(kSiteContainer, CN_CONTEXTMENU), MPFROMP(third));
+  WinSendMsg(Client(), WM_CONTROL, MPFROM2SHORT(kListContainer, CN_CONTEXTMENU), MPFROMP(third));
   PmSetPopupMenuHook(previous);
   EXPECT_EQ(selectedAtPopup, std::vector<std::string>{"c.example"});
   EXPECT_EQ(items, (std::vector<USHORT>{kSiteOpen, kSiteCopy, kSiteRefresh}));
@@ -198,7 +198,7 @@ TEST_F(SiteWindowTest, RefreshWhileLoadingIsRefusedAndClosingMidTotalLeavesTheLo
     ASSERT_NE(state->loadThread.load(), 0u);
     ASSERT_TRUE(PumpUntil([&] {
       char text[64] = "";
-      WinQueryWindowText(WinWindowFromID(Client(), kSiteStatus), sizeof text, text);
+      WinQueryWindowText(WinWindowFromID(Client(), kListStatus), sizeof text, text);
       return std::string(text) == "Totaling significant sites...";
     }));
     WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteRefresh), MPVOID);
