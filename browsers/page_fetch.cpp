@@ -232,26 +232,55 @@ Page FetchPage(const std::string& url, const std::atomic<bool>& halt, const Fetc
   return FailedPage(url, "The address is not an http:, https: or file: URL.");
 }
 
-PageLoader::~PageLoader() { Halt(); }
+PageLoader::~PageLoader() {
+  std::vector<Worker> workers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++current_;
+    for (Worker& w : workers_) *w.halt = true;
+    workers.swap(workers_);
+  }
+  for (Worker& w : workers) w.thread.join();
+}
+
+void PageLoader::ReapFinished() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (*it->finished) {
+      it->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 void PageLoader::Halt() {
   std::lock_guard<std::mutex> lock(mutex_);
-  halt_ = true;
-  if (worker_.joinable()) worker_.join();
-  halt_ = false;
+  if (!workers_.empty()) *workers_.back().halt = true;
 }
 
 void PageLoader::Load(const std::string& url, Done done) {
   std::lock_guard<std::mutex> lock(mutex_);
-  halt_ = true;
-  if (worker_.joinable()) worker_.join();
-  halt_ = false;
+  // The running load is halted and left to end by itself; its page is not wanted.
+  for (Worker& w : workers_) *w.halt = true;
+  ReapFinished();
+  const unsigned long number = ++current_;
   loading_ = true;
-  worker_ = std::thread([this, url, done = std::move(done)] {
-    Page page = FetchPage(url, halt_, options_);
-    loading_ = false;
-    done(page);
+  Worker w{std::thread(), std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false)};
+  w.thread = std::thread([this, url, number, halt = w.halt, finished = w.finished, done = std::move(done)] {
+    Page page = FetchPage(url, *halt, options_);
+    {
+      // Under the lock, so that a load started meanwhile either sees this one ended
+      // or keeps its page from being reported.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (number == current_) {
+        loading_ = false;
+        done(page);
+      }
+    }
+    *finished = true;
   });
+  workers_.push_back(std::move(w));
 }
 
 }  // namespace browser

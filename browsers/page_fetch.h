@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace browser {
 
@@ -36,9 +38,10 @@ Page FetchPage(const std::string& url, const std::atomic<bool>& halt, const Fetc
 // A page shown for a failed load: says why.
 Page FailedPage(const std::string& url, const std::string& reason);
 
-// Loads one page at a time on a worker thread. A new load or Halt ends the one
-// running; `done` is called on the worker thread for the last load only (a halted
-// load reports halted = true).
+// Loads pages on worker threads without ever waiting for one. A new load halts the
+// one running and abandons it: `done` is called on the worker thread for the current
+// load only (a load ended by Halt reports halted = true), so an old page that is
+// slow to finish never replaces a newer one and never holds up the caller.
 class PageLoader {
  public:
   using Done = std::function<void(const Page&)>;
@@ -52,12 +55,18 @@ class PageLoader {
   bool Loading() const { return loading_; }
 
  private:
-  void Finish();
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> halt;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  // Joins the abandoned workers that have ended; the caller holds mutex_.
+  void ReapFinished();
 
   FetchOptions options_;
   std::mutex mutex_;
-  std::thread worker_;
-  std::atomic<bool> halt_{false};
+  unsigned long current_ = 0;  // the number of the load whose page is wanted
+  std::vector<Worker> workers_;
   std::atomic<bool> loading_{false};
 };
 

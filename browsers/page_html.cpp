@@ -43,8 +43,10 @@ void AppendUtf8(std::string& out, unsigned cp) {
 
 // Decodes the reference at text[0] == '&'; the bytes used, or 0 when it is none.
 size_t DecodeOne(std::string_view text, std::string& out) {
-  size_t semi = text.find(';', 1);
-  if (semi == std::string_view::npos || semi > 12) return 0;
+  // Only the first bytes can end a reference: searching further made a page of
+  // "&" take time in the square of its size.
+  size_t semi = text.substr(0, 13).find(';', 1);
+  if (semi == std::string_view::npos) return 0;
   std::string_view name = text.substr(1, semi - 1);
   if (name.size() >= 2 && name[0] == '#') {
     bool hex = name[1] == 'x' || name[1] == 'X';

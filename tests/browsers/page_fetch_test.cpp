@@ -136,13 +136,13 @@ TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
   EXPECT_TRUE(done[0].halted);
   EXPECT_FALSE(loader.Loading());
 
+  // The replaced load is abandoned: only the page asked for last is reported.
   loader.Load(server.Url("/stall"), record);
   while (server.requests() < 2) std::this_thread::yield();
   loader.Load(server.Url("/page"), record);
-  ASSERT_TRUE(waitFor(3));
-  EXPECT_TRUE(done[1].halted);
-  EXPECT_TRUE(done[2].loaded);
-  EXPECT_EQ(done[2].title, "Fish & Chips");
+  ASSERT_TRUE(waitFor(2));
+  EXPECT_TRUE(done[1].loaded);
+  EXPECT_EQ(done[1].title, "Fish & Chips");
 
   FetchOptions quick;
   quick.idleTimeoutMs = 1000;
@@ -151,6 +151,42 @@ TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
   EXPECT_FALSE(page.loaded);
   EXPECT_FALSE(page.halted);
   EXPECT_FALSE(page.error.empty());
+}
+
+// A hostile page of 2 MB of "&" is read in time linear in its size, and a load
+// started while a page is being read never waits for the old one.
+TEST(PageFetch, HostilePageIsReadInBoundedTimeAndNeverHoldsUpANewLoad) {
+  testenv::TempDir tmp;
+  const std::string ampersands(2u << 20, '&');
+  testenv::WriteFile(tmp.file("amp.html"), "<html><title>&&&</title>" + ampersands);
+  testenv::WriteFile(tmp.file("small.html"), kPage);
+
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<Page> done;
+  auto record = [&](const Page& p) {
+    std::lock_guard<std::mutex> lock(m);
+    done.push_back(p);
+    cv.notify_all();
+  };
+  auto waitFor = [&](size_t n) {
+    std::unique_lock<std::mutex> lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(20), [&] { return done.size() >= n; });
+  };
+
+  PageLoader loader;
+  loader.Load("file://" + tmp.file("amp.html"), record);
+  ASSERT_TRUE(waitFor(1));
+  ASSERT_TRUE(done[0].loaded) << done[0].error;
+  EXPECT_EQ(done[0].title, "&&&");
+  EXPECT_EQ(done[0].text, ampersands);
+
+  // Back to back: the big page is abandoned and the small one shown.
+  loader.Load("file://" + tmp.file("amp.html"), record);
+  loader.Load("file://" + tmp.file("small.html"), record);
+  ASSERT_TRUE(waitFor(2));
+  EXPECT_EQ(done[1].title, "Fish & Chips");
+  EXPECT_FALSE(loader.Loading());
 }
 
 }  // namespace
