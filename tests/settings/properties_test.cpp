@@ -9,6 +9,7 @@
 
 #include "pmprf.h"
 #include "program_fixture.h"
+#include "program_resources.h"
 #include "properties_dialogs.h"
 #include "settings.h"
 
@@ -19,6 +20,7 @@ class PropertiesTest : public ::testing::Test {
   PropertiesTest() {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
+    RegisterProgramResources();
     RegisterPropertiesDialogs();
   }
   ~PropertiesTest() override {
