@@ -1,0 +1,81 @@
+#include "navigator_bookmarks.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "character_references.h"
+#include "text.h"
+
+namespace {
+
+constexpr std::string_view kLinkTag = "<A HREF=";
+
+// Index of the ">" that closes the tag from `from` on, passing over quoted
+// attribute values (a title attribute may hold a ">"); npos when there is none.
+size_t TagEnd(std::string_view line, size_t from) {
+  bool quoted = false;
+  for (size_t i = from; i < line.size(); ++i) {
+    if (line[i] == '"')
+      quoted = !quoted;
+    else if (line[i] == '>' && !quoted)
+      return i;
+  }
+  // An unbalanced quote: the first ">" at all.
+  return line.find('>', from);
+}
+
+std::string CutTitle(const std::string& title) {
+  char cut[kBookmarkTitleMax + 1];
+  CopyText(cut, sizeof cut, title.c_str());
+  TrimBlanks(cut);
+  return cut;
+}
+
+}  // namespace
+
+void ReadNavigatorLine(std::string_view line, const std::function<void(const NavigatorLink&)>& onLink) {
+  size_t tag = line.find(kLinkTag);
+  while (tag != std::string_view::npos) {
+    size_t start = tag + kLinkTag.size();
+    if (start < line.size() && line[start] == '"') ++start;
+    size_t urlEnd = line.find('"', start);
+    if (urlEnd == std::string_view::npos) urlEnd = line.find(' ', start);
+    const bool urlToEnd = urlEnd == std::string_view::npos;
+    if (urlToEnd) urlEnd = line.size();
+
+    NavigatorLink link;
+    link.url = DecodeCharacterReferences(line.substr(start, urlEnd - start));
+    size_t next = urlEnd;
+    if (!urlToEnd) {
+      size_t titleStart = TagEnd(line, urlEnd + 1);
+      if (titleStart != std::string_view::npos) {
+        ++titleStart;
+        size_t titleEnd = line.find('<', titleStart);
+        if (titleEnd == std::string_view::npos) titleEnd = line.size();
+        link.title = CutTitle(DecodeCharacterReferences(line.substr(titleStart, titleEnd - titleStart)));
+        next = titleEnd;
+      }
+    }
+    // A link without a title is named by its address.
+    if (link.title.empty()) link.title = CutTitle(link.url);
+    if (!link.url.empty()) onLink(link);
+    tag = line.find(kLinkTag, next);
+  }
+}
+
+bool ReadNavigatorFile(const char* path, const std::function<void(const NavigatorLink&)>& onLink) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file) return false;
+  std::string line;
+  bool more = true;
+  while (more) {
+    line.clear();
+    int c;
+    while ((c = std::getc(file.get())) != EOF && c != '\n')
+      if (line.size() < kBookmarkLineMax) line += static_cast<char>(c);
+    more = c != EOF;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ReadNavigatorLine(line, onLink);
+  }
+  return true;
+}
