@@ -2,8 +2,8 @@
 // a window titled "Drop Target" fills the screen's right half; every drop is
 // accepted with the action the source proposes and written to the file named by
 // the first argument as "action=copy|move", "text=<text/plain>" and
-// "uris=<text/uri-list, one per line>"; a drag entering the window creates the
-// file "<first argument>.entered".
+// "uris=<text/uri-list, one per line>"; a drag that the source knows welcome
+// creates the file "<first argument>.entered".
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,13 +23,20 @@ class DropTarget : public QWidget {
   }
 
  protected:
-  // "<path>.entered" tells the test that a drag has reached the window.
   void dragEnterEvent(QDragEnterEvent* event) override {
     event->acceptProposedAction();
-    QFile entered(path_ + ".entered");
-    if (entered.open(QIODevice::WriteOnly)) entered.close();
+    moves_ = 0;
   }
-  void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+  // A source sends the next position only once it has the answer to the last, so
+  // at the second move inside the window the source knows the drop is welcome:
+  // "<path>.entered" tells the test so.
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    event->acceptProposedAction();
+    if (++moves_ == 2) {
+      QFile entered(path_ + ".entered");
+      if (entered.open(QIODevice::WriteOnly)) entered.close();
+    }
+  }
   void dropEvent(QDropEvent* event) override {
     event->acceptProposedAction();
     QString text = QString("action=%1\ntext=%2\nuris=")
@@ -46,6 +53,7 @@ class DropTarget : public QWidget {
 
  private:
   QString path_;
+  int moves_ = 0;
 };
 
 }  // namespace

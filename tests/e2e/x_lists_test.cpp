@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "e2e_monitor_support.h"
@@ -42,6 +43,17 @@ class XListsTest : public XProgramTest {
   static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
     return testenv::Run(testenv::DistPath("pmctl"), args);
   }
+  // The message box (a window without a title) whose text holds text; its handle
+  // for pmctl, or "".
+  static std::string MessageBox(const std::string& text) {
+    const std::string list = Pmctl({"list", "--all"}).out;
+    std::regex untitled("(^|\\n)([0-9a-f]+) [0-9]+ \\n");
+    for (std::sregex_iterator it(list.begin(), list.end(), untitled), end; it != end; ++it) {
+      const std::string box = (*it)[2];
+      if (Pmctl({"text", box + "/100"}).out.find(text) != std::string::npos) return box;
+    }
+    return "";
+  }
   static std::string Records() { return Pmctl({"records", "title:Lumivane Jump List/32776/151"}).out; }
   // Starts the browser and the program and opens the jump list at the screen's
   // left; its window, or 0.
@@ -63,7 +75,7 @@ class XListsTest : public XProgramTest {
   // Drags record `row` with the right mouse button, as OS/2 users drag, to `to`:
   // the button goes down on the record and the pointer moves off; once the window
   // has taken the record for the drag (it alone is selected) the pointer moves on
-  // to the target, and the button comes up once the target feels the drag.
+  // to the target, and the button comes up once the drag has been welcomed there.
   bool DragRecord(XWindow jump, int row, xdesk::XPoint to, const std::string& entered) {
     const xdesk::XGeometry area = desk.Geometry(jump);
     const xdesk::XPoint from{area.x + Row(row).x, area.y + Row(row).y};
@@ -79,7 +91,15 @@ class XListsTest : public XProgramTest {
       moves.insert(moves.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 8),
                                  std::to_string(from.y + (to.y - from.y) * i / 8)});
     desk.Xdotool(moves, &ok);
-    if (!ok || !e2e::WaitFor([&] { return testenv::FileExists(entered); })) return false;
+    // The pointer moves on within the target until the target has been felt.
+    int wiggle = 0;
+    if (!ok || !e2e::WaitFor([&] {
+          if (testenv::FileExists(entered)) return true;
+          ++wiggle;
+          desk.Xdotool({"mousemove", std::to_string(to.x + wiggle % 4), std::to_string(to.y)});
+          return false;
+        }))
+      return false;
     desk.Xdotool({"mouseup", "3"}, &ok);
     return ok;
   }
@@ -135,6 +155,67 @@ TEST_F(XListsTest, DraggedRecordsReachAnotherProgramAndAShiftDragMovesThem) {
   EXPECT_EQ(testenv::ReadFile(dropped), "action=move\ntext=http://second.example/b\nuris=http://second.example/b\n");
   EXPECT_TRUE(e2e::WaitFor([] { return Records().find("Second page") == std::string::npos; })) << Records();
   EXPECT_EQ(testenv::ReadFile(dir + "/log/MAINLOG.FIL").find("Second page"), std::string::npos);
+}
+
+// A monthly log opened with command 301 through the file dialog: records 2 and 5
+// removed leave the file and the window, and Save as writes the list as text.
+TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
+  std::string lines;
+  for (int i = 1; i <= 7; ++i) lines += Line("Page " + std::to_string(i), "http://example.com/" + std::to_string(i));
+  testenv::WriteFile(dir + "/log/MAR1997.LOG", lines);
+  program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
+  ASSERT_NE(desk.FindWindow("^Quorrin Lumivane$"), 0u);
+
+  // The dialog opens in the log directory; the file's name is typed.
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "301"}).status, 0);
+  const XWindow open = desk.FindWindow("^Archive file$");
+  ASSERT_NE(open, 0u);
+  ASSERT_TRUE(desk.Activate(open));
+  ASSERT_TRUE(desk.Key({"ctrl+a"}));
+  ASSERT_TRUE(desk.Type("MAR1997.LOG"));
+  ASSERT_TRUE(desk.Key({"Return"}));
+  const XWindow log = desk.FindWindow("^Lumivane Log File \\[MAR1997\\.LOG\\]$");
+  ASSERT_NE(log, 0u);
+  const std::string records = "title:Lumivane Log File/32776/151";
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("Page 7") != std::string::npos; }));
+
+  // Records 2 and 5: a click and a Ctrl+click.
+  desk.Xdotool({"windowmove", std::to_string(log), "20", "60"});
+  ASSERT_TRUE(desk.Activate(log));
+  ASSERT_TRUE(desk.Click(log, Row(1).x, Row(1).y));
+  desk.Xdotool({"keydown", "ctrl"});
+  desk.Click(log, Row(4).x, Row(4).y);
+  desk.Xdotool({"keyup", "ctrl"});
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    const std::string shown = Pmctl({"records", records}).out;
+    return shown.find("*\t2\t") != std::string::npos && shown.find("*\t5\t") != std::string::npos;
+  })) << Pmctl({"records", records}).out;
+  ASSERT_EQ(Pmctl({"command", "title:Lumivane Log File/32776", "276"}).status, 0);
+  std::string box;
+  ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("Remove the selected URL(s)?")).empty(); }));
+  ASSERT_EQ(Pmctl({"press", box + "/1"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("Page 5") == std::string::npos; }));
+  std::string expected;
+  for (int i : {1, 3, 4, 6, 7}) expected += Line("Page " + std::to_string(i), "http://example.com/" + std::to_string(i));
+  EXPECT_EQ(testenv::ReadFile(dir + "/log/MAR1997.LOG"), expected);
+  const std::string shown = Pmctl({"records", records}).out;
+  EXPECT_NE(shown.find("\t5\tPage 7\t"), std::string::npos) << shown;
+
+  // Save as: the chooser of the bookmark-folder library, then a note of success.
+  ASSERT_EQ(Pmctl({"command", "title:Lumivane Log File/32776", "269"}).status, 0);
+  const XWindow save = desk.FindWindow("^Save as$");
+  ASSERT_NE(save, 0u);
+  ASSERT_TRUE(desk.Activate(save));
+  const std::string saved = temp.file("saved.txt");
+  ASSERT_TRUE(desk.Key({"ctrl+a"}));
+  ASSERT_TRUE(desk.Type(saved));
+  ASSERT_TRUE(desk.Key({"Return"}));
+  ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("URLs successfully written to file:")).empty(); }));
+  Pmctl({"press", box + "/1"});
+  std::string text;
+  for (int i : {1, 3, 4, 6, 7})
+    text += "Page " + std::to_string(i) + "\thttp://example.com/" + std::to_string(i) + "\t1997/03/01\t02:05pm\r\n";
+  EXPECT_EQ(testenv::ReadFile(saved), text);
 }
 
 }  // namespace
