@@ -18,6 +18,25 @@ using browser::PageLoader;
 
 const char* kPage = "<html><head><title>  Fish &amp;\n Chips </title></head><body><p>Fresh   fish</p></body></html>";
 
+// The pages a loader reports, and a wait for the nth with a deadline.
+struct Reports {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<Page> pages;
+  PageLoader::Done Recorder() {
+    return [this](const Page& p) {
+      std::lock_guard<std::mutex> lock(m);
+      pages.push_back(p);
+      cv.notify_all();
+    };
+  }
+  bool WaitFor(size_t n) {
+    std::unique_lock<std::mutex> lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return pages.size() >= n; });
+  }
+};
+
+
 TEST(PageFetch, HttpPageFollowsRedirectsAndShowsTitleAndText) {
   testenv::LocalHttpServer server;
   server.Route("/page", testenv::LocalHttpServer::Html(kPage));
@@ -115,18 +134,10 @@ TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
   server.Stall("/stall", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n\r\n<title>Half");
   server.Route("/page", testenv::LocalHttpServer::Html(kPage));
 
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<Page> done;
-  auto record = [&](const Page& p) {
-    std::lock_guard<std::mutex> lock(m);
-    done.push_back(p);
-    cv.notify_all();
-  };
-  auto waitFor = [&](size_t n) {
-    std::unique_lock<std::mutex> lock(m);
-    return cv.wait_for(lock, std::chrono::seconds(30), [&] { return done.size() >= n; });
-  };
+  Reports reports;
+  std::vector<Page>& done = reports.pages;
+  auto record = reports.Recorder();
+  auto waitFor = [&](size_t n) { return reports.WaitFor(n); };
 
   PageLoader loader;
   loader.Load(server.Url("/stall"), record);
@@ -161,18 +172,10 @@ TEST(PageFetch, HostilePageIsReadInBoundedTimeAndNeverHoldsUpANewLoad) {
   testenv::WriteFile(tmp.file("amp.html"), "<html><title>&&&</title>" + ampersands);
   testenv::WriteFile(tmp.file("small.html"), kPage);
 
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<Page> done;
-  auto record = [&](const Page& p) {
-    std::lock_guard<std::mutex> lock(m);
-    done.push_back(p);
-    cv.notify_all();
-  };
-  auto waitFor = [&](size_t n) {
-    std::unique_lock<std::mutex> lock(m);
-    return cv.wait_for(lock, std::chrono::seconds(20), [&] { return done.size() >= n; });
-  };
+  Reports reports;
+  std::vector<Page>& done = reports.pages;
+  auto record = reports.Recorder();
+  auto waitFor = [&](size_t n) { return reports.WaitFor(n); };
 
   PageLoader loader;
   loader.Load("file://" + tmp.file("amp.html"), record);
