@@ -278,6 +278,41 @@ TEST(IpcTransport, DirectoryIsMadePrivateAndForeignOrLinkedDirectoriesAreRefused
   }
 }
 
+// Anyone can create /tmp/pm-UID first: a name held by another user or planted as a
+// link is refused with a reason, and the sockets go to the user's own cache instead.
+TEST(IpcTransport, SharedDirectoryTakenByAnotherIsRefusedForAPrivateFallback) {
+  testenv::TempDir tmp;
+  const std::string uid = std::to_string(geteuid());
+  std::string planted = tmp.file("planted");
+  ASSERT_EQ(mkdir(planted.c_str(), 0777), 0);
+  ASSERT_EQ(symlink(planted.c_str(), tmp.file("linked").c_str()), 0);
+  std::vector<std::string> taken = {tmp.file("linked")};
+  if (geteuid() == 0) {
+    std::string theirs = tmp.file("theirs");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0777), 0);
+    chmod(theirs.c_str(), 0777);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    taken.push_back(theirs);
+  }
+  for (const std::string& shared : taken) {
+    std::string refusal;
+    // ~/.cache is made when missing; XDG_CACHE_HOME is taken when set.
+    std::string home = tmp.file("home");
+    mkdir(home.c_str(), 0700);
+    EXPECT_EQ(ChooseDirectory({"", "", shared, "", home}, &refusal), home + "/.cache/pm-" + uid);
+    EXPECT_NE(refusal.find(shared), std::string::npos) << refusal;
+    EXPECT_EQ(ChooseDirectory({"", "", shared, tmp.file("cache"), home}, &refusal), tmp.file("cache") + "/pm-" + uid);
+    EXPECT_EQ(ChooseDirectory({"", "", shared, "", ""}, &refusal), "");
+    EXPECT_FALSE(refusal.empty());
+  }
+  // A free shared name is still taken as before, and PM_IPC_DIR has no fallback.
+  std::string refusal;
+  EXPECT_EQ(ChooseDirectory({"", "", tmp.file("free"), "", tmp.file("home")}, &refusal), tmp.file("free"));
+  EXPECT_EQ(refusal, "");
+  EXPECT_EQ(ChooseDirectory({tmp.file("linked"), "", tmp.file("free"), "", ""}, &refusal), "");
+  EXPECT_NE(refusal.find("symbolic link"), std::string::npos) << refusal;
+}
+
 // Both ends check the uid of the other: a process of another user gets no answer,
 // and a socket served by another user is not spoken to.
 TEST(IpcTransport, PeersOfAnotherUserAreRefused) {

@@ -19,10 +19,18 @@ namespace pmipc {
 constexpr unsigned kMaxSlot = 4095;
 
 // The per-user directory of the sockets: PM_IPC_DIR, else $XDG_RUNTIME_DIR/pm,
-// else /tmp/pm-UID. Created with mode 0700 when missing; an existing one must be a
-// real directory owned by this user (group and other bits are taken away). Empty
-// when no such directory can be had.
+// else /tmp/pm-UID, and when another user holds that name (or it is a link), the
+// user's own $XDG_CACHE_HOME/pm-UID or ~/.cache/pm-UID. Created with mode 0700 when
+// missing; an existing one must be a real directory owned by this user (group and
+// other bits are taken away). Empty when no such directory can be had; a refused
+// place is reported on stderr once.
 std::string Directory();
+// The places Directory() looks at, from the environment; empty when unset.
+struct DirectoryPlaces {
+  std::string ipcDir, runtimeDir, sharedDir, cacheHome, home;
+};
+// The choice of Directory() among `places`; `refusal` says why a place was refused.
+std::string ChooseDirectory(const DirectoryPlaces& places, std::string* refusal);
 // Makes sure `path` is a private directory of this user, as above. 1 on success.
 int EnsurePrivateDirectory(const std::string& path);
 
