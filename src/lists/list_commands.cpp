@@ -296,9 +296,9 @@ void CreateNicknameOf(HWND client, const UrlRecord* record) {
   createNickname(client, &request);
 }
 
-// Search: the archive search's results open in a log window; no results, and the
-// result file goes.
-void SearchArchive(HWND client) {
+}  // namespace
+
+void SearchLogArchive(HWND client) {
   auto searchLogs = FindCompanionEntry(doventa::SearchLogs, client);
   if (!searchLogs) return;
   SearchRequest request{};
@@ -313,8 +313,6 @@ void SearchArchive(HWND client) {
   else
     DosDelete(result);
 }
-
-}  // namespace
 
 void SetListWindowSlots(WindowSlot* agent, WindowSlot* nicknameList, WindowSlot* folderList) {
   slots = MainSlots{agent, nicknameList, folderList};
@@ -435,7 +433,7 @@ void ListCommand(HWND client, USHORT id) {
       CreateAgent(client);
       break;
     case kCmdSearchLogs:
-      SearchArchive(client);
+      SearchLogArchive(client);
       break;
     case kCmdHelpPanel:
       ShowListHelp(false);

@@ -36,6 +36,9 @@ void OpenUrlInBrowser(HWND owner, const char* url);
 std::vector<UrlRecord*> SelectedRecords(HWND container);
 // Selects one record alone (the others lose their selection).
 void SelectOnly(HWND container, PRECORDCORE record);
+// Search (302 of a list window and of the main window): the archive search's
+// results open in a log window; without results the result file goes.
+void SearchLogArchive(HWND window);
 // Deselects every record of a list container.
 void ClearListSelection(HWND container);
 

@@ -10,6 +10,7 @@
 #include "deferred_load.h"
 #include "file_dialog.h"
 #include "help.h"
+#include "list_commands.h"
 #include "list_window.h"
 #include "load_url.h"
 #include "main_window.h"
@@ -157,6 +158,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       if (ChooseFileWithTitle(hwnd, path, "Archive file", "*.log")) OpenLogWindow(path);
       break;
     }
+    case CMD_SEARCHLOGS:
+      SearchLogArchive(hwnd);
+      break;
     case CMD_ADDBROWSERBOOKMARK:
       PressBrowserMenuItem(BrowserFrame, "~Bookmarks", "~Add Bookmark");
       break;
