@@ -139,6 +139,33 @@ TEST_F(WindowsOfAnotherProcess, TreeTextsIdsStatesAndPositionsAreReadAcross) {
 }
 
 // What LoadUrlIntoBrowser and PressBrowserMenuItem do, across the process border.
+// A peer may not make a window larger or farther off than a screen holds: such a
+// size once kept the owner's main thread in the picture grab for many seconds at
+// gigabytes. The refusal is an error, the window keeps its place, and the owner
+// goes on answering: a picture of it is taken.
+TEST_F(WindowsOfAnotherProcess, HostileSizesAndPlacesAreRefusedAndTheOwnerKeepsServing) {
+  struct Row {
+    LONG x, y, cx, cy;
+    ULONG fl;
+  } refused[] = {
+      {0, 0, 16777215, 300, SWP_SIZE},     {0, 0, 400, 16777215, SWP_SIZE},     {0, 0, -1, 300, SWP_SIZE},
+      {0, 0, 8193, 8193, SWP_SIZE},        {1 << 30, 0, 0, 0, SWP_MOVE},        {0, -(1 << 30), 0, 0, SWP_MOVE},
+      {0, 0, 2147483647, 2147483647, SWP_SIZE | SWP_MOVE},
+  };
+  for (const Row& r : refused) {
+    EXPECT_FALSE(WinSetWindowPos(frame_, 0, r.x, r.y, r.cx, r.cy, r.fl)) << r.cx << "x" << r.cy << " at " << r.x;
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(frame_, &swp));
+    EXPECT_EQ(swp.cx, 400);
+    EXPECT_EQ(swp.cy, 300);
+  }
+  // Sizes that are not asked for are not checked.
+  EXPECT_TRUE(WinSetWindowPos(frame_, 0, 10, 20, 16777215, 16777215, SWP_MOVE));
+  const std::string picture = tmp_.file("peer.png");
+  EXPECT_TRUE(pmipc::ForeignSaveImage(frame_, picture));
+  EXPECT_TRUE(testenv::FileExists(picture));
+}
+
 TEST_F(WindowsOfAnotherProcess, FieldIsFilledEnterPressedAndMenuItemsFoundThroughSharedMemory) {
   HWND field = WinWindowFromID(WinWindowFromID(frame_, 1015), 1016);
   HWND client = WinWindowFromID(frame_, FID_CLIENT);

@@ -39,6 +39,28 @@ class AnsweringScope {
 
 // The largest text a peer may ask for in one reading.
 constexpr LONG kMaxText = 1 << 20;
+// What a peer may ask of a window's place and size: within what a screen can hold.
+// Larger sizes made the toolkit hold the main thread for many seconds and take
+// gigabytes for the window's backing store and its picture.
+constexpr int32_t kMaxPeerSide = 8192;
+constexpr int32_t kMaxPeerPosition = 32767;
+// The largest picture a peer may ask for, in pixels (4096 x 4096).
+constexpr int64_t kMaxPeerPicturePixels = int64_t{4096} * 4096;
+
+// True when a peer's SetPos stays within the bounds above for what it changes.
+bool PeerPosFits(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t fl) {
+  if ((fl & SWP_MOVE) && (x < -kMaxPeerPosition || x > kMaxPeerPosition || y < -kMaxPeerPosition ||
+                          y > kMaxPeerPosition))
+    return false;
+  return !(fl & SWP_SIZE) || (cx >= 0 && cx <= kMaxPeerSide && cy >= 0 && cy <= kMaxPeerSide);
+}
+
+// True when the picture of hwnd stays within kMaxPeerPicturePixels.
+bool PeerPictureFits(HWND hwnd) {
+  SWP swp{};
+  if (!WinQueryWindowPos(hwnd, &swp)) return false;
+  return swp.cx >= 0 && swp.cy >= 0 && int64_t{swp.cx} * swp.cy <= kMaxPeerPicturePixels;
+}
 
 std::string Handles(const std::vector<HWND>& handles) {
   WireWriter out;
@@ -195,6 +217,7 @@ std::string Serve(uint32_t op, WireReader& in, HWND hwnd) {
       if (!in.u32(&behind) || !in.i32(&x) || !in.i32(&y) || !in.i32(&cx) || !in.i32(&cy) || !in.u32(&fl)) {
         return std::string();
       }
+      if (!PeerPosFits(x, y, cx, cy, fl)) return U32(0);
       return U32(WinSetWindowPos(hwnd, behind, x, y, cx, cy, fl));
     }
     case kOpQueryProcess: {
@@ -221,7 +244,7 @@ std::string Serve(uint32_t op, WireReader& in, HWND hwnd) {
     case kOpSaveImage: {
       std::string path;
       // The picture goes to an absolute path only, never relative to our directory.
-      if (!in.str(&path) || path.empty() || path[0] != '/') return U32(0);
+      if (!in.str(&path) || path.empty() || path[0] != '/' || !PeerPictureFits(hwnd)) return U32(0);
       return U32(PmSaveWindowImage(hwnd, path.c_str()));
     }
     default:
