@@ -340,6 +340,10 @@ void OpenUrlInBrowser(HWND owner, const char* url) {
   UrlLoadThreadId.Start(UrlLoadThread, [url] { CopyText(urlToLoad, sizeof urlToLoad, url); });
 }
 
+void EndUrlLoadThread() {
+  if (TID tid = UrlLoadThreadId.Query()) DosKillThread(tid);
+}
+
 ULONG FindInList(HWND container, const char* text) {
   HWND client = WinQueryWindow(container, QW_PARENT);
   if (!text || !text[0]) {

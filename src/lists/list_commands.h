@@ -34,6 +34,8 @@ void ShowListPopup(HWND client);
 void OpenUrlInBrowser(HWND owner, const char* url);
 // The selected records of a container in selection order.
 std::vector<UrlRecord*> SelectedRecords(HWND container);
+// Ends a running URL load thread (at program end).
+void EndUrlLoadThread();
 // Selects one record alone (the others lose their selection).
 void SelectOnly(HWND container, PRECORDCORE record);
 // Search (302 of a list window and of the main window): the archive search's

@@ -79,6 +79,7 @@ void CloseOrderly(HWND hwnd) {
   EndThread(DeferredLoadThreadId);
   EndThread(DeferredLoadDialogThreadId);
   EndThread(UrlMonitorThreadId);
+  EndUrlLoadThread();
   CloseFrameClient(JumpListFrame);
   CloseFrameClient(SigSitesFrame);
   CloseFrameClient(AgentWindow);
