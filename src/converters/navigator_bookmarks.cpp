@@ -67,15 +67,16 @@ bool ReadNavigatorFile(const char* path, const std::function<void(const Navigato
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
   if (!file) return false;
   std::string line;
-  bool more = true;
-  while (more) {
-    line.clear();
-    int c;
-    while ((c = std::getc(file.get())) != EOF && c != '\n')
-      if (line.size() < kBookmarkLineMax) line += static_cast<char>(c);
-    more = c != EOF;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ReadNavigatorLine(line, onLink);
-  }
+  while (ReadTextLine(file.get(), line)) ReadNavigatorLine(line, onLink);
+  return true;
+}
+
+bool ReadTextLine(FILE* file, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(file)) != EOF && c != '\n')
+    if (line.size() < kBookmarkLineMax) line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ struct NavigatorLink {
   std::string title;
   std::string url;
 };
+
+// Reads the next line of file into line without its line end (LF or CR LF),
+// keeping its first kBookmarkLineMax bytes. false at the end of the file when no
+// line was left.
+bool ReadTextLine(FILE* file, std::string& line);
 
 // Appends the links of one line (without its line end) by calling onLink for each:
 // the tag is "<A HREF=" in upper case as Navigator writes it. The address is the

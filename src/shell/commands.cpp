@@ -16,10 +16,12 @@
 #include "main_window.h"
 #include "menus.h"
 #include "message.h"
+#include "navigator_conversion.h"
 #include "placement.h"
 #include "pmprf.h"
 #include "product_info.h"
 #include "properties.h"
+#include "quick_list.h"
 #include "program_paths.h"
 #include "program_state.h"
 #include "resource_ids.h"
@@ -160,6 +162,14 @@ void DispatchCommand(HWND hwnd, USHORT id) {
     }
     case CMD_SEARCHLOGS:
       SearchLogArchive(hwnd);
+      break;
+    case CMD_CONVERT_QUICKLIST:
+      if (ShowMessage(hwnd, MB_OKCANCEL | MB_QUERY,
+                      "Create a Lumivane folder from the items found in your IBM WebExplorer quick list?") == MBID_OK)
+        StartQuickListConversion(hwnd);
+      break;
+    case CMD_CONVERT_NAVIGATOR:
+      StartNavigatorConversion(hwnd);
       break;
     case CMD_ADDBROWSERBOOKMARK:
       PressBrowserMenuItem(BrowserFrame, "~Bookmarks", "~Add Bookmark");

@@ -3,6 +3,7 @@
 #include "browser_drive.h"
 #include "browser_find.h"
 #include "command_line.h"
+#include "converter_folder.h"
 #include "deferred_load.h"
 #include "help.h"
 #include "list_commands.h"
@@ -12,6 +13,7 @@
 #include "pmprf.h"
 #include "program_paths.h"
 #include "program_state.h"
+#include "quick_list.h"
 #include "recorder.h"
 #include "resource_ids.h"
 #include "single_instance.h"
@@ -80,6 +82,7 @@ void CloseOrderly(HWND hwnd) {
   EndThread(DeferredLoadDialogThreadId);
   EndThread(UrlMonitorThreadId);
   EndUrlLoadThread();
+  EndThread(QuickListThreadId);
   CloseFrameClient(JumpListFrame);
   CloseFrameClient(SigSitesFrame);
   CloseFrameClient(AgentWindow);
@@ -167,6 +170,7 @@ HWND CreateMainWindow(HAB hab) {
   SetSigSiteHelp(ShowHelpContents, ShowHelpPanel);
   SetJumpListSlot(&JumpListFrame);
   SetListWindowSlots(&AgentWindow, &NicknameListFrame, &FolderListFrame);
+  SetConverterFolderListSlot(&FolderListFrame);
   // Each page the recorder appends to the jump list goes to its open window.
   SetJumpListRecordAdder([](const UrlRecord& record) { return AddJumpListRecord(record); });
   WinRegisterClass(hab, kMainWindowClass, MainWindowProc, CS_SIZEREDRAW, 10);

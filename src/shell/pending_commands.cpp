@@ -17,9 +17,7 @@ const PendingCommand kPendingCommands[] = {
     {CMD_NICKNAMES, "The nickname list"},
     {CMD_AGENTS, "The page mining agents"},
     {CMD_MINEPAGE, "Page mining the current page"},
-    {CMD_CONVERT_QUICKLIST, "The IBM WebExplorer quick list converter"},
     {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},
-    {CMD_CONVERT_NAVIGATOR, "The Netscape Navigator bookmark converter"},
     {CMD_EDITSOURCE, "The URL source editor"},
 };
 

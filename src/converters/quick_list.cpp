@@ -1,0 +1,103 @@
+#include "quick_list.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "companion_loader.h"
+#include "converter_folder.h"
+#include "message.h"
+#include "navigator_bookmarks.h"
+#include "pmdos.h"
+#include "text.h"
+#include "thread_queue.h"
+#include "thread_start.h"
+
+ThreadSlot QuickListThreadId;
+
+namespace {
+
+constexpr char kQuickListKey[] = "quicklist=";
+
+std::string Cut(const std::string& text, size_t maxBytes) {
+  std::string cut(maxBytes + 1, '\0');
+  CopyText(cut.data(), cut.size(), text.c_str());
+  cut.resize(std::strlen(cut.c_str()));
+  return cut;
+}
+
+// The thread's owner window, filled under the slot's lock before the thread starts.
+HWND quickListOwner = NULLHANDLE;
+
+void QuickListThread(ULONG) {
+  ThreadSlotRelease release(QuickListThreadId);
+  HWND owner;
+  {
+    std::lock_guard<std::mutex> lock(QuickListThreadId.Lock());
+    owner = quickListOwner;
+  }
+  ThreadQueue queue;
+  char path[kConverterPathSize];
+  if (MakeConverterFolder(owner, path,
+                          "quicklst", "A folder was found at (%s).\n\nWould you like to create a new quick list folder?",
+                          "WebExplorer Quick List Items") &&
+      path[0])
+    ConvertQuickList(owner, path);
+}
+
+}  // namespace
+
+bool ReadQuickList(const char* path, const std::function<void(const QuickListItem&)>& onItem) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file) return false;
+  const size_t keyLength = std::strlen(kQuickListKey);
+  std::string line;
+  std::string title;
+  bool pending = false;
+  while (ReadTextLine(file.get(), line)) {
+    for (char& ch : line)
+      if (ch == '\0') ch = ' ';
+    if (StartsWithNoCase(line.c_str(), kQuickListKey)) {
+      size_t start = keyLength;
+      if (start < line.size() && line[start] == ' ') ++start;
+      title = Cut(line.substr(start), kBookmarkTitleMax);
+      pending = true;
+    } else if (pending) {
+      onItem(QuickListItem{title, Cut(line, kQuickListUrlMax)});
+      pending = false;
+    }
+  }
+  return true;
+}
+
+ULONG ConvertQuickList(HWND owner, const char* path) {
+  char directory[kConverterPathSize], folder[kConverterPathSize];
+  SplitFolderPath(path, directory, sizeof directory, folder, sizeof folder);
+  const char* etc = std::getenv("ETC");
+  if (!etc) return 0;
+  char source[kConverterPathSize];
+  std::snprintf(source, sizeof source, "%s/explore.ini", etc);
+  char date[6], time[8];
+  ConversionMoment(date, time);
+  int added = 0;
+  auto addBookmark = FindCompanionEntry(pellimar::AddBookmark, owner);
+  if (!addBookmark) return 0;
+  ReadQuickList(source, [&](const QuickListItem& item) {
+    if (addBookmark(owner, item.title.c_str(), item.url.c_str(), date, time, directory, folder)) ++added;
+  });
+  if (added == 0) return 0;
+  TellFolderListChanged();
+  WinAlarm(HWND_DESKTOP, WA_NOTE);
+  if (added == 1)
+    ShowMessage(owner, MB_OK | MB_INFORMATION, "[1] quicklist item was converted successfully.");
+  else
+    ShowMessage(owner, MB_OK | MB_INFORMATION, "[%d] quicklist items were converted successfully.", added);
+  return 1;
+}
+
+TID StartQuickListConversion(HWND owner) {
+  // One conversion at a time: a second command while the first asks its question
+  // or converts would only make a second folder of the same items.
+  return QuickListThreadId.Start(QuickListThread, [owner] { quickListOwner = owner; });
+}
