@@ -174,6 +174,42 @@ TEST(IpcTransport, ListenerSurvivesMalformedFramesAndAnswersTheNextRequest) {
   EXPECT_EQ(reply, "3:ok");
 }
 
+// Peers that connect and send nothing, or half a request, or only a length, never
+// hold up the others: a request made meanwhile is answered within a deadline
+// shorter than the time the listener grants one silent peer, also when there are
+// more silent peers than connections kept open.
+TEST(IpcTransport, SilentAndSlowPeersHoldUpNoOtherRequest) {
+  testenv::TempDir tmp;
+  Listener server;
+  ASSERT_EQ(server.Start(tmp.file("s.sock"),
+                         [&](uint32_t op, std::string_view body, bool* known) {
+                           *known = true;
+                           return Echo(op, body);
+                         }),
+            1);
+  const std::string partial[] = {std::string(), std::string("\x08\x00", 2),
+                                 std::string("\x00\x00\x40\x00", 4)};  // 4 MB announced, none sent
+  std::vector<int> idle;
+  for (int i = 0; i < 40; ++i) {
+    int fd = ConnectPath(server.path(), 1000, nullptr);
+    ASSERT_GE(fd, 0);
+    const std::string& bytes = partial[i % 3];
+    if (!bytes.empty()) {
+      ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
+    idle.push_back(fd);
+    std::string reply;
+    if (i % 8 == 7) {
+      ASSERT_EQ(CallPath(server.path(), 4, "busy", &reply, 1000), 1) << "after " << i + 1 << " silent peers";
+      EXPECT_EQ(reply, "4:busy");
+    }
+  }
+  std::string reply;
+  EXPECT_EQ(CallPath(server.path(), 5, "last", &reply, 1000), 1);
+  EXPECT_EQ(reply, "5:last");
+  for (int fd : idle) close(fd);
+}
+
 // Requests to several peers at once read every answer with checked lengths: a
 // whole answer is taken, a refusal, a cut or oversized frame fails, and a peer
 // that says nothing leaves its request pending at the deadline.

@@ -24,7 +24,8 @@ PathState ProbePath(const std::string& path);
 int ConnectPath(const std::string& path, int timeoutMs, bool* refused);
 
 // Serves one socket: an accept thread reads one request per connection, asks the
-// dispatcher for the answer and sends it back. Connections from other users are
+// dispatcher for the answer and sends it back; connections are served side by side,
+// so an idle or slow peer holds up no other. Connections from other users are
 // closed unanswered.
 class Listener {
  public:
@@ -38,7 +39,8 @@ class Listener {
 
  private:
   void Run();
-  void Serve(int fd);
+  // The answer frame to a request frame's payload; empty when there is none.
+  std::string Answer(std::string_view request);
 
   std::string path_;
   Dispatch dispatch_;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -145,8 +146,16 @@ int ReadFrame(int fd, std::string* payload, Deadline deadline) {
   uint32_t size = 0;
   WireReader(std::string_view(head, 4)).u32(&size);
   if (size > kMaxFrame) return 0;
-  payload->assign(size, '\0');
-  return size == 0 ? 1 : ReadAll(fd, payload->data(), size, deadline);
+  // Grown as the bytes come, so that a length alone takes no memory.
+  payload->clear();
+  constexpr size_t kStep = 1u << 20;
+  while (payload->size() < size) {
+    const size_t have = payload->size();
+    const size_t more = std::min<size_t>(kStep, size - have);
+    payload->resize(have + more);
+    if (!ReadAll(fd, payload->data() + have, more, deadline)) return 0;
+  }
+  return 1;
 }
 
 }  // namespace pmipc
