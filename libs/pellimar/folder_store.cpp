@@ -234,30 +234,33 @@ bool AppendBookmark(const std::string& folderPath, const Bookmark& b, std::strin
   return written;
 }
 
-bool RewriteFolder(const std::string& folderPath, const Folder& folder, std::string& error) {
-  const std::string path = folderPath + "/" + kFolderFile;
-  // The new content goes to a scratch file first; DosCopy then replaces the folder
-  // file with it in one rename.
-  std::string scratch = (fs::temp_directory_path() / "lumivane-folder.XXXXXX").string();
+bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& error) {
+  // The new content goes to a scratch file first (mode 0600); DosCopy then replaces
+  // the file with it in one rename, keeping the old file's mode.
+  std::string scratch = (fs::temp_directory_path() / "lumivane-write.XXXXXX").string();
   int fd = mkostemp(scratch.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "The bookmark folder could not be written: " + Why(scratch);
+    error = path + " could not be written: " + Why(scratch);
     return false;
   }
-  bool written = WriteWhole(fd, FormatFolder(folder));
+  bool written = WriteWhole(fd, bytes);
   close(fd);
   if (!written) {
-    error = "The bookmark folder could not be written: " + Why(scratch);
+    error = path + " could not be written: " + Why(scratch);
     unlink(scratch.c_str());
     return false;
   }
   APIRET rc = DosCopy(scratch.c_str(), path.c_str(), DCPY_EXISTING);
   unlink(scratch.c_str());
   if (rc != NO_ERROR) {
-    error = "The bookmark folder file " + path + " could not be replaced (error " + std::to_string(rc) + ").";
+    error = path + " could not be written (error " + std::to_string(rc) + ").";
     return false;
   }
   return true;
+}
+
+bool RewriteFolder(const std::string& folderPath, const Folder& folder, std::string& error) {
+  return ReplaceFileWith(folderPath + "/" + kFolderFile, FormatFolder(folder), error);
 }
 
 bool InitFolder(const std::string& folderPath, const std::string& title, std::string& error) {

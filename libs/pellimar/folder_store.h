@@ -54,6 +54,9 @@ std::vector<Folder> ListFolders(const std::string& booksDir);
 
 // Appends one bookmark. false with `error` when it could not be written.
 bool AppendBookmark(const std::string& folderPath, const Bookmark& bookmark, std::string& error);
+// Writes a file whole, crash-safely: the old content or the new, never a mix. A
+// new file is readable by its owner only.
+bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& error);
 // Writes the folder file whole, crash-safely.
 bool RewriteFolder(const std::string& folderPath, const Folder& folder, std::string& error);
 // Reads, changes and rewrites a folder under its lock. `change` returns false to

@@ -11,22 +11,12 @@
 #include <filesystem>
 
 #include "folder_store.h"
+#include "library_messages.h"
 #include "pmdos.h"
 
 namespace pellimar {
 
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Serialises the read-change-write of the nickname file.
 class NicknameLock {
@@ -109,21 +99,7 @@ bool ReadNicknames(const std::string& logDir, NicknameFile& file, std::string& e
 
 bool WriteNicknames(const std::string& logDir, const NicknameFile& file, std::string& error) {
   const std::string path = logDir + "/" + kNicknameFile;
-  std::string scratch = (std::filesystem::temp_directory_path() / "lumivane-nicknames.XXXXXX").string();
-  int fd = mkostemp(scratch.data(), O_CLOEXEC);  // mode 0600: the copy keeps it
-  if (fd < 0) {
-    error = "The nicknames could not be written: " + scratch + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string bytes = FormatNicknames(file);
-  bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-  close(fd);
-  APIRET rc = written ? DosCopy(scratch.c_str(), path.c_str(), DCPY_EXISTING) : ERROR_WRITE_FAULT;
-  unlink(scratch.c_str());
-  if (rc != NO_ERROR) {
-    error = "The nicknames could not be written to " + path + " (error " + std::to_string(rc) + ").";
-    return false;
-  }
+  if (!ReplaceFileWith(path, FormatNicknames(file), error)) return false;
   chmod(path.c_str(), 0600);  // a file an older version made readable by all
   return true;
 }
@@ -137,7 +113,7 @@ bool ValidNickname(const std::string& name) {
 
 Nickname* FindNickname(NicknameFile& file, const std::string& name) {
   for (Nickname& n : file.nicknames)
-    if (SameIgnoringCase(n.name, name)) return &n;
+    if (LowerAsciiEquals(n.name, name)) return &n;
   return nullptr;
 }
 
@@ -161,7 +137,7 @@ bool RemoveNickname(const std::string& logDir, const std::string& name, std::str
   NicknameFile file;
   if (!ReadNicknames(logDir, file, error)) return false;
   for (auto it = file.nicknames.begin(); it != file.nicknames.end(); ++it) {
-    if (SameIgnoringCase(it->name, name)) {
+    if (LowerAsciiEquals(it->name, name)) {
       file.nicknames.erase(it);
       return WriteNicknames(logDir, file, error);
     }

@@ -21,6 +21,16 @@
 
 #include "companion_records.h"
 
+// Messages between the program and the libraries' windows.
+// To the client of the folder list frame, sent only while its slot is set:
+#define UM_FOLDERCHANGED 1452   // mp1: the directory, mp2: the folder (after a bookmark command)
+#define UM_FOLDERSCHANGED 1461  // a converter added bookmarks
+// The requests of the libraries' windows to the main toolbar window:
+#define UM_LOADURL 1459         // mp1: a URL text to load into the browser
+#define UM_SHOWBROWSER 1460     // bring the browser forward
+#define UM_QUERYBROWSER 1462    // 1 when a browser is there or starting
+#define UM_CLOSEWITHCODE 8046   // mp1: the exit code; then the orderly close
+
 enum class Companion { Pellimar, Tavrile, Sorbin, Doventa };
 
 template <typename F>

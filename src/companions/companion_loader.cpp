@@ -5,14 +5,13 @@
 
 #include "pmdos.h"
 #include "pmwin.h"
-#include "program_paths.h"
 
 namespace {
 
+// Modules loaded, by path, kept for the process's life.
 struct LoadedLibraries {
   std::mutex mutex;
-  std::string directory;  // empty: the program directory
-  std::map<Companion, HMODULE> modules;
+  std::map<std::string, HMODULE> modules;
 };
 
 LoadedLibraries& loaded() {
@@ -24,12 +23,11 @@ void SayMissing(HWND owner, const std::string& text) {
   WinMessageBox(HWND_DESKTOP, owner ? owner : HWND_DESKTOP, text.c_str(), "", 0, MB_OK | MB_ERROR);
 }
 
-// The module of a library, loaded at its first use; 0 with the reason in `why`.
-HMODULE LoadCompanion(Companion library, std::string& path, std::string& why) {
+// The module at `path`, loaded at its first use; 0 with what failed in `why`.
+HMODULE LoadCompanion(const std::string& path, std::string& why) {
   LoadedLibraries& libraries = loaded();
   std::lock_guard<std::mutex> lock(libraries.mutex);
-  path = (libraries.directory.empty() ? std::string(ProgramDir) : libraries.directory) + "/" + CompanionFile(library);
-  auto it = libraries.modules.find(library);
+  auto it = libraries.modules.find(path);
   if (it != libraries.modules.end()) return it->second;
   char failed[256] = "";
   HMODULE module = NULLHANDLE;
@@ -37,7 +35,7 @@ HMODULE LoadCompanion(Companion library, std::string& path, std::string& why) {
     why = failed;
     return NULLHANDLE;
   }
-  libraries.modules[library] = module;
+  libraries.modules[path] = module;
   return module;
 }
 
@@ -63,14 +61,10 @@ const char* CompanionFile(Companion library) {
   return "";
 }
 
-void SetCompanionDirectory(const std::string& directory) {
-  std::lock_guard<std::mutex> lock(loaded().mutex);
-  loaded().directory = directory;
-}
-
-PFN QueryCompanionEntry(Companion library, ULONG number, HWND owner) {
-  std::string path, why;
-  HMODULE module = LoadCompanion(library, path, why);
+PFN QueryCompanionEntryIn(const std::string& directory, Companion library, ULONG number, HWND owner) {
+  const std::string path = directory + "/" + CompanionFile(library);
+  std::string why;
+  HMODULE module = LoadCompanion(path, why);
   if (!module) {
     std::string text = std::string("Lumivane could not load the library ") + CompanionName(library) + " (" + path + ").";
     if (!why.empty() && why != path) text += "  It needs " + why + ", which could not be loaded.";

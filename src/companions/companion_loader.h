@@ -13,12 +13,22 @@
 const char* CompanionName(Companion library);
 const char* CompanionFile(Companion library);
 
-// The directory the libraries are loaded from; the program directory by default
-// (ProgramDir). Tests and tools point it elsewhere.
+// The address of entry `number` of `library` loaded from `directory`, or nullptr
+// after the message box (owner: `owner`; HWND_DESKTOP while no window exists).
+// Safe on any thread. The libraries reach one another through this form.
+PFN QueryCompanionEntryIn(const std::string& directory, Companion library, ULONG number, HWND owner);
+
+template <typename F>
+F* FindCompanionEntryIn(const std::string& directory, const CompanionEntry<F>& entry, HWND owner) {
+  // Through void (*)(), the type the language leaves for a function of any type.
+  return reinterpret_cast<F*>(
+      reinterpret_cast<void (*)()>(QueryCompanionEntryIn(directory, entry.library, entry.number, owner)));
+}
+
+// The program's form (lumivane_companions): from the program directory (ProgramDir)
+// unless SetCompanionDirectory pointed elsewhere (tests).
 void SetCompanionDirectory(const std::string& directory);
 
-// The address of entry `number` of `library`, or nullptr after the message box
-// (owner: `owner`; HWND_DESKTOP while no window exists). Safe on any thread.
 PFN QueryCompanionEntry(Companion library, ULONG number, HWND owner);
 
 // Typed form: FindCompanionEntry(pellimar::AddBookmark, owner) gives the entry as

@@ -9,6 +9,7 @@
 #include "browser_find.h"
 #include "deferred_load.h"
 #include "file_dialog.h"
+#include "folder_commands.h"
 #include "help.h"
 #include "list_commands.h"
 #include "list_window.h"
@@ -109,6 +110,15 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       break;
     case CMD_SIGSITES:
       OpenSigSiteWindow(hwnd, &SigSitesFrame);
+      break;
+    case CMD_BOOKMARK:
+      BookmarkCurrentPage(hwnd);
+      break;
+    case CMD_FOLDERLIST:
+      ShowFolderList(hwnd);
+      break;
+    case CMD_NICKNAMES:
+      ShowNicknameList(hwnd);
       break;
     case CMD_PAGEINFO:
       OpenPageInformation(hwnd);

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "converter_folder.h"
 #include "deferred_load.h"
+#include "folder_commands.h"
 #include "help.h"
 #include "list_commands.h"
 #include "list_load.h"
@@ -48,7 +49,12 @@ void ChooseStartupMode(HWND hwnd) {
     }
     return;
   }
-  if (OptionCi) return;
+  if (OptionCi) {
+    // The folder command window instead of the browser companion: no URL is
+    // recorded during such a run.
+    OpenFolderCommandWindow(hwnd);
+    return;
+  }
   // The browser companion: the monitor watches the browser, the visits of earlier
   // runs are totalled shortly after the start, and the web page information
   // window opens again when it was open at the last close.

@@ -5,14 +5,9 @@
 // WM_CLOSE saves its state and ends the message loop.
 #pragma once
 
+#include "companion_entries.h"  // the requests of the companion libraries' windows (UM_LOADURL ...)
 #include "pmwin.h"
 #include "program_state.h"
-
-// Requests of the companion libraries' windows.
-#define UM_LOADURL 1459         // mp1: a URL text to load into the browser
-#define UM_SHOWBROWSER 1460     // bring the browser forward
-#define UM_QUERYBROWSER 1462    // 1 when a browser is there or starting
-#define UM_CLOSEWITHCODE 8046   // mp1: the exit code; then the orderly close
 
 // Window slots: 0 while the window is not open. The libraries are handed the
 // address of a slot and keep it current themselves.

@@ -12,9 +12,6 @@ struct PendingCommand {
 };
 
 const PendingCommand kPendingCommands[] = {
-    {CMD_BOOKMARK, "Bookmarking the current document"},
-    {CMD_FOLDERLIST, "The list of bookmark folders"},
-    {CMD_NICKNAMES, "The nickname list"},
     {CMD_AGENTS, "The page mining agents"},
     {CMD_MINEPAGE, "Page mining the current page"},
     {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},
