@@ -21,10 +21,6 @@
 
 #include "companion_records.h"
 
-// Messages between the program and the libraries' windows.
-// To the client of the folder list frame, sent only while its slot is set:
-#define UM_FOLDERCHANGED 1452   // mp1: the directory, mp2: the folder (after a bookmark command)
-#define UM_FOLDERSCHANGED 1461  // a converter added bookmarks
 // The requests of the libraries' windows to the main toolbar window:
 #define UM_LOADURL 1459         // mp1: a URL text to load into the browser
 #define UM_SHOWBROWSER 1460     // bring the browser forward
@@ -43,6 +39,10 @@ struct CompanionEntry {
 
 namespace pellimar {
 // Bookmark folders and nicknames.
+// Messages to the client of the folder list frame, sent only while its slot is set:
+inline constexpr ULONG UM_FOLDERCHANGED = 1452;   // mp1: the directory, mp2: the folder (after a bookmark command)
+inline constexpr ULONG UM_FOLDERSCHANGED = 1461;  // a converter added bookmarks
+
 // 2: the save-file chooser; `path` (251 bytes) names the chosen file.
 inline constexpr CompanionEntry<ULONG(HWND owner, char* path)> ChooseSaveFile{Companion::Pellimar, 2, "ChooseSaveFile"};
 // 5: the folder chooser showing `prompt` (100 characters); the chosen folder is
