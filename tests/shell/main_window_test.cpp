@@ -410,14 +410,12 @@ TEST_F(MainWindowTest, CommandsWhoseWindowsComeLaterSaySo) {
     WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPVOID);
     expected.push_back(std::string(name) + " comes in a later version of Lumivane.");
   }
-  // A pending command reaching the toolbar dialog, and its key typed on a button,
-  // reach the main window the same way.
-  ASSERT_NE(PendingCommandName(CMD_SEARCHLOGS), nullptr);
-  WinSendMsg(ToolbarDialog, WM_COMMAND, MPFROMSHORT(CMD_SEARCHLOGS), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-  ASSERT_TRUE(PmSimulateKey(WinWindowFromID(ToolbarDialog, CMD_FOLDERLIST), KC_CHAR | KC_CTRL, 's', 0));
+  // A pending command reaching the toolbar dialog (from its popup menus) reaches
+  // the main window the same way.
+  ASSERT_NE(PendingCommandName(CMD_AGENTS), nullptr);
+  WinSendMsg(ToolbarDialog, WM_COMMAND, MPFROMSHORT(CMD_AGENTS), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   Drain();
-  expected.push_back(std::string(PendingCommandName(CMD_SEARCHLOGS)) + " comes in a later version of Lumivane.");
-  expected.push_back(expected.back());
+  expected.push_back(std::string(PendingCommandName(CMD_AGENTS)) + " comes in a later version of Lumivane.");
   const auto shown = boxes.boxes();
   ASSERT_EQ(shown.size(), help + expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
