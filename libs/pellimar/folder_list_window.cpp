@@ -440,7 +440,7 @@ MRESULT EXPENTRY FolderListProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_COMMAND:
       if (list) Command(*list, SHORT1FROMMP(mp1));
       return 0;
-    case UM_FOLDERCHANGED:
+    case kFolderChangedMessage:
       if (list) {
         ReloadFolders(*list);
         const char* folder = static_cast<const char*>(PVOIDFROMMP(mp2));
@@ -448,7 +448,7 @@ MRESULT EXPENTRY FolderListProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) 
         else ReloadBookmarks(*list, NULLHANDLE);
       }
       return 0;
-    case UM_FOLDERSCHANGED:
+    case kFoldersChangedMessage:
       if (list) {
         ReloadFolders(*list);
         ReloadBookmarks(*list, NULLHANDLE);

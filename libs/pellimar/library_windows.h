@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "companion_entries.h"  // UM_FOLDERCHANGED, UM_LOADURL ...
+#include "companion_entries.h"  // the folder list's messages, UM_LOADURL ...
 #include "pmwin.h"
 
 namespace pellimar {

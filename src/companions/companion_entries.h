@@ -40,8 +40,10 @@ struct CompanionEntry {
 namespace pellimar {
 // Bookmark folders and nicknames.
 // Messages to the client of the folder list frame, sent only while its slot is set:
-inline constexpr ULONG UM_FOLDERCHANGED = 1452;   // mp1: the directory, mp2: the folder (after a bookmark command)
-inline constexpr ULONG UM_FOLDERSCHANGED = 1461;  // a converter added bookmarks
+// UM_FOLDERCHANGED: mp1 the directory, mp2 the folder (after a bookmark command).
+inline constexpr ULONG kFolderChangedMessage = 1452;
+// UM_FOLDERSCHANGED: a converter added bookmarks.
+inline constexpr ULONG kFoldersChangedMessage = 1461;
 
 // 2: the save-file chooser; `path` (251 bytes) names the chosen file.
 inline constexpr CompanionEntry<ULONG(HWND owner, char* path)> ChooseSaveFile{Companion::Pellimar, 2, "ChooseSaveFile"};

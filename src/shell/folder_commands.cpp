@@ -59,7 +59,7 @@ void BookmarkCurrentPage(HWND hwnd) {
   auto add = FindCompanionEntry(pellimar::AddBookmark, hwnd);
   if (!add || !add(hwnd, page.title, page.url, page.date, page.time, request.folderDir, request.folderName)) return;
   if (const HWND list = FolderListFrame)
-    WinSendMsg(WinWindowFromID(list, FID_CLIENT), pellimar::UM_FOLDERCHANGED, MPFROMP(request.folderDir),
+    WinSendMsg(WinWindowFromID(list, FID_CLIENT), pellimar::kFolderChangedMessage, MPFROMP(request.folderDir),
                MPFROMP(request.folderName));
 }
 

@@ -145,7 +145,7 @@ TEST_F(PellimarWindows, TheFolderListShowsFoldersOpensBookmarksAndKeepsItsSlot) 
 
   // A bookmark added by the program appears at its message, the folder opened.
   add(main, "Two", "http://two.example/", "1997/03/16", "10:00pm", books.c_str(), "news");
-  WinSendMsg(client, pellimar::UM_FOLDERCHANGED, MPFROMP(books.c_str()), MPFROMP("news"));
+  WinSendMsg(client, pellimar::kFolderChangedMessage, MPFROMP(books.c_str()), MPFROMP("news"));
   WinSendMsg(bookmarks, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMSHORT(sizeof info));
   EXPECT_EQ(info.cRecords, 2u);
   char status[100] = "";
