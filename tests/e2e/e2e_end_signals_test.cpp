@@ -1,6 +1,6 @@
 // The end of the real program: SIGTERM, SIGINT and SIGHUP end it the orderly
-// way, saving its state, also while a modal dialog or message box of its main
-// thread is open, and two requests in a row close it once; a browser it started
+// way, saving its state, also while a modal dialog, message box or popup menu of
+// its main thread is open, and two requests in a row close it once; a browser it started
 // as a related child ends with it also when it is killed.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class Open { kNothing, kProductInfo, kPageInfo, kProfileMessage };
+enum class Open { kNothing, kProductInfo, kPageInfo, kProfileMessage, kPopupMenu };
 
 testenv::RunResult Pmctl(const std::vector<std::string>& args) { return testenv::Run(testenv::DistPath("pmctl"), args); }
 
@@ -60,6 +60,7 @@ TEST(EndSignals, EndTheProgramOrderlyAlsoWhileAModalWindowIsOpen) {
       {"SIGINT while Product Information is open", Open::kProductInfo, {SIGINT}, "0"},
       {"SIGTERM while the start-up profile message is open", Open::kProfileMessage, {SIGTERM}, "0"},
       {"SIGTERM and SIGINT in a row, page information open", Open::kPageInfo, {SIGTERM, SIGINT}, "1"},
+      {"SIGTERM while a peer's command holds the main popup menu open", Open::kPopupMenu, {SIGTERM}, "0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -84,6 +85,13 @@ TEST(EndSignals, EndTheProgramOrderlyAlsoWhileAModalWindowIsOpen) {
         ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
         ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "252"}).status, 0);
         ASSERT_TRUE(WaitForWindow("Current Web Page Information"));
+        break;
+      case Open::kPopupMenu:
+        ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
+        ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "201"}).status, 0);
+        // Answered on the main thread once the command is taken: from inside the
+        // popup menu's own loop.
+        ASSERT_EQ(Pmctl({"text", "title:Quorrin Lumivane"}).status, 0);
         break;
       case Open::kProfileMessage:
         ASSERT_TRUE(e2e::WaitFor([] { return ShownBoxText().find("could not open") != std::string::npos; }));
