@@ -1,6 +1,7 @@
 #include "load_url.h"
 
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "browser_drive.h"
@@ -11,21 +12,40 @@
 #include "program_paths.h"
 #include "program_state.h"
 #include "text.h"
-#include "thread_params.h"
 #include "thread_queue.h"
+#include "thread_start.h"
 #include "url_field.h"
 #include "url_record.h"
 
-ThreadSlot LoadUrlThreadId;
-
 namespace {
+
+// Posted by the load thread to its dialog as it ends; mp1: its id.
+constexpr ULONG UM_LOADDONE = WM_USER + 0x340;
+
+// The dialog's state, in its window words.
+struct LoadDialogState {
+  TID loadThread = 0;  // the load-thread marker
+  HWND browser = 0;    // BrowserFrame as the main window left it at the opening
+};
+LoadDialogState* StateOf(HWND dialog) { return static_cast<LoadDialogState*>(WinQueryWindowPtr(dialog, QWL_USER)); }
 
 constexpr const char* kPrefix = "http://www.";
 constexpr size_t kPrefixLength = 11;
 constexpr LONG kFieldLimit = 150;
 constexpr size_t kLoadTextSize = 251;  // the thread holds at most 250 characters
 
-ThreadParams loadRequest;
+// A load thread's arguments, each thread's own, handed over by a ticket (a
+// thread's argument is 32 bits wide): two dialogs may start loads before the
+// first thread runs. The browser is the one of the dialog's opening, so that a
+// later dialog's browser never gets this load.
+struct LoadRequest {
+  HWND dialog;
+  ULONG command;
+  HWND browser;
+};
+std::mutex requestMutex;
+std::map<ULONG, LoadRequest> waitingRequests;
+ULONG nextTicket = 0;
 
 LONG ReadNicknameMode(HWND dialog) {
   HINI ini = PrfOpenProfile(MainAnchorBlock, ProfilePath);
@@ -53,6 +73,9 @@ void WriteNicknameMode(HWND dialog, LONG mode) {
 }
 
 void InitDialog(HWND dialog) {
+  auto* state = new LoadDialogState;
+  state->browser = BrowserFrame;
+  WinSetWindowPtr(dialog, QWL_USER, state);
   HAB hab = WinQueryAnchorBlock(dialog);
   WinSetAccelTable(hab, WinLoadAccelTable(hab, NULLHANDLE, IDD_LOADURL), dialog);
   WinSendDlgItemMsg(dialog, IDC_LOAD_CURRENT, EM_SETTEXTLIMIT, MPFROMSHORT(kFieldLimit), MPVOID);
@@ -61,7 +84,7 @@ void InitDialog(HWND dialog) {
   WinSendDlgItemMsg(dialog, IDC_LOAD_NICKNAME, BM_SETCHECK, MPFROMSHORT(mode ? 1 : 0), MPVOID);
   if (mode) WinSetDlgItemText(dialog, IDC_LOAD_TEXT, "");
   char current[kFieldLimit] = "";
-  if (ReadBrowserUrl(BrowserFrame, current, kFieldLimit) > 0)
+  if (ReadBrowserUrl(state->browser, current, kFieldLimit) > 0)
     WinSetDlgItemText(dialog, IDC_LOAD_CURRENT, current);
   else
     WinEnableWindow(WinWindowFromID(dialog, IDC_LOAD_RELOAD), FALSE);
@@ -98,24 +121,37 @@ bool ResolveText(HWND dialog, char* text) {
   return true;
 }
 
-void LoadUrlThread(ULONG) {
-  ThreadSlotRelease release(LoadUrlThreadId);
-  ThreadQueue queue;
-  HWND dialog;
-  ULONG command;
+// Tells the dialog at the end of the thread, also when the thread is ended from
+// outside and unwinds, that its marker is free.
+class LoadDoneNotice {
+ public:
+  explicit LoadDoneNotice(HWND dialog) : dialog_(dialog) {}
+  ~LoadDoneNotice() { WinPostMsg(dialog_, UM_LOADDONE, MPFROMLONG(DosQueryCurrentThreadId()), MPVOID); }
+  LoadDoneNotice(const LoadDoneNotice&) = delete;
+  LoadDoneNotice& operator=(const LoadDoneNotice&) = delete;
+
+ private:
+  HWND dialog_;
+};
+
+void LoadUrlThread(ULONG ticket) {
+  LoadRequest request;
   {
-    std::lock_guard<std::mutex> lock(LoadUrlThreadId.Lock());
-    dialog = loadRequest.window;
-    command = loadRequest.command;
+    std::lock_guard<std::mutex> lock(requestMutex);
+    request = waitingRequests.at(ticket);
+    waitingRequests.erase(ticket);
   }
+  const HWND dialog = request.dialog;
+  ThreadQueue queue;
+  LoadDoneNotice notice(dialog);
   bool loaded = false;
-  if (command == IDC_LOAD_RELOAD) {
-    ReloadBrowserPage(BrowserFrame);
+  if (request.command == IDC_LOAD_RELOAD) {
+    ReloadBrowserPage(request.browser);
     loaded = true;
   } else {
     char text[kLoadTextSize] = "";
     WinQueryDlgItemText(dialog, IDC_LOAD_TEXT, sizeof text, text);
-    loaded = ResolveText(dialog, text) && LoadUrlIntoBrowser(BrowserFrame, text) != 0;
+    loaded = ResolveText(dialog, text) && LoadUrlIntoBrowser(request.browser, text) != 0;
   }
   if (loaded)
     WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(IDC_LOAD_DONE), MPVOID);
@@ -124,15 +160,20 @@ void LoadUrlThread(ULONG) {
 }
 
 void StartLoad(HWND dialog, ULONG command) {
-  if (LoadUrlThreadId) return;
+  LoadDialogState* state = StateOf(dialog);
+  if (!state || state->loadThread) return;
   EnableDialogControls(dialog, FALSE);
-  TID tid = LoadUrlThreadId.Start(LoadUrlThread, [dialog, command] {
-    std::memset(&loadRequest, 0, sizeof loadRequest);
-    loadRequest.size = sizeof loadRequest;
-    loadRequest.window = dialog;
-    loadRequest.command = command;
-  });
-  if (!tid) EnableDialogControls(dialog, TRUE);
+  ULONG ticket;
+  {
+    std::lock_guard<std::mutex> lock(requestMutex);
+    ticket = ++nextTicket;
+    waitingRequests[ticket] = LoadRequest{dialog, command, state->browser};
+  }
+  state->loadThread = StartProgramThread(LoadUrlThread, ticket);
+  if (state->loadThread) return;
+  std::lock_guard<std::mutex> lock(requestMutex);
+  waitingRequests.erase(ticket);
+  EnableDialogControls(dialog, TRUE);
 }
 
 }  // namespace
@@ -155,6 +196,11 @@ void EnableDialogControls(HWND dialog, BOOL enable) {
     USHORT id = WinQueryWindowUShort(child, QWS_ID);
     if (id != IDC_LOAD_CANCEL && id != 153) WinEnableWindow(child, enable);
   }
+}
+
+TID RunningLoad(HWND dialog) {
+  LoadDialogState* state = StateOf(dialog);
+  return state ? state->loadThread : 0;
 }
 
 void OpenLoadUrlDialog(HWND owner) {
@@ -204,6 +250,14 @@ MRESULT LoadUrlDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       WinDismissDlg(dialog, 0);
       return 0;
+    case UM_LOADDONE:
+      if (LoadDialogState* state = StateOf(dialog); state && state->loadThread == static_cast<TID>(LONGFROMMP(mp1)))
+        state->loadThread = 0;
+      return 0;
+    case WM_DESTROY:
+      delete StateOf(dialog);
+      WinSetWindowPtr(dialog, QWL_USER, nullptr);
+      return WinDefDlgProc(dialog, msg, mp1, mp2);
     default:
       return WinDefDlgProc(dialog, msg, mp1, mp2);
   }

@@ -5,10 +5,11 @@
 #pragma once
 
 #include "pmwin.h"
-#include "thread_slot.h"
 
-// The id of the dialog's running load thread, 0 when none runs.
-extern ThreadSlot LoadUrlThreadId;
+// The id of a dialog's running load thread, 0 when none runs. Each dialog keeps
+// its own: one that opens while the load of a cancelled dialog still runs loads at
+// once.
+TID RunningLoad(HWND dialog);
 
 // Registers dialog 340 and accelerator table 340 once.
 void RegisterLoadUrlDialog();

@@ -53,7 +53,7 @@ class LoadUrlTest : public BrowserTest {
   }
   void Press(HWND dialog, USHORT command) {
     WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-    ASSERT_TRUE(WaitThreadEnd([] { return LoadUrlThreadId.Query(); }));
+    ASSERT_TRUE(WaitThreadEnd([dialog] { return RunningLoad(dialog); }));
     Drain();
   }
   static std::string Text(HWND dialog, ULONG id) {
@@ -108,7 +108,7 @@ TEST_F(LoadUrlTest, MainEnterInTheTextLoadsAndKeypadEnterIsLoadToo) {
   WinSetFocus(HWND_DESKTOP, text);
   ASSERT_TRUE(PmSimulateKey(text, KC_CHAR | KC_VIRTUALKEY, 13, VK_NEWLINE));
   ASSERT_TRUE(PumpUntil([&] { return !Entered().empty(); }));
-  ASSERT_TRUE(WaitThreadEnd([] { return LoadUrlThreadId.Query(); }));
+  ASSERT_TRUE(WaitThreadEnd([dialog] { return RunningLoad(dialog); }));
   EXPECT_EQ(Entered(), std::vector<std::string>{"http://one.example/"});
 }
 
@@ -132,10 +132,35 @@ TEST_F(LoadUrlTest, EmptyTextAndAFailedLoadLeaveTheDialogUsable) {
   EXPECT_TRUE(Enabled(dialog, IDC_LOAD_LOAD));
   EXPECT_TRUE(Enabled(dialog, IDC_LOAD_TEXT));
   EXPECT_TRUE(Enabled(dialog, IDC_LOAD_CANCEL));
-  // Then a browser comes, and the same dialog loads into it.
-  BrowserFrame = MakeNavigator();
-  Press(dialog, IDC_LOAD_LOAD);
-  EXPECT_EQ(Entered(), std::vector<std::string>{"http://two.example/"});
+}
+
+// A dialog cancelled while its load waits for a busy browser does not hold up the
+// next dialog's load, nor gives its own to the next dialog's browser.
+TEST_F(LoadUrlTest, ADialogOpenedWhileACancelledOnesLoadRunsLoadsAtOnce) {
+  HWND busy = MakeNavigator("Netscape - [Busy]", "http://busy.example/");
+  WinEnableWindow(NavigatorField(busy), FALSE);
+  HWND first = Open(busy);
+  WinSetDlgItemText(first, IDC_LOAD_TEXT, "http://first.example/");
+  WinSendMsg(first, WM_COMMAND, MPFROMSHORT(IDC_LOAD_LOAD), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  WinSendMsg(first, WM_COMMAND, MPFROMSHORT(IDC_LOAD_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  EXPECT_FALSE(WinIsWindowVisible(first));
+
+  HWND second = Open(MakeNavigator("Netscape - [Free]", "http://free.example/"));
+  ASSERT_NE(RunningLoad(first), 0u);
+  WinSetDlgItemText(second, IDC_LOAD_TEXT, "http://second.example/");
+  Press(second, IDC_LOAD_LOAD);
+  ASSERT_FALSE(Entered().empty());
+  EXPECT_EQ(Entered().back(), "http://second.example/");
+  EXPECT_FALSE(WinIsWindowVisible(second));
+  // The first load goes on into its own browser once that is free again.
+  WinEnableWindow(NavigatorField(busy), TRUE);
+  ASSERT_TRUE(WinIsWindowEnabled(NavigatorField(busy)));
+  ASSERT_TRUE(WaitThreadEnd([first] { return RunningLoad(first); }))
+      << RunningLoad(first) << " entered " << Entered().size() << " boxes " << boxes_->texts().size()
+      << (boxes_->texts().empty() ? "" : boxes_->texts().back());
+  char shown[100] = "";
+  WinQueryWindowText(NavigatorField(busy), sizeof shown, shown);
+  EXPECT_STREQ(shown, "http://first.example/");
 }
 
 TEST_F(LoadUrlTest, NicknameModeIsKeptInTheProfile) {
