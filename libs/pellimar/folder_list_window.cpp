@@ -164,6 +164,7 @@ void ReloadFolders(FolderList& list) {
 void OpenFolder(FolderList& list, const std::string& dir) {
   list.current = dir;
   ReloadBookmarks(list, list.frame);
+  if (!list.order.empty()) SelectRow(BookmarkBox(list), 0);  // Enter opens it at once
   for (size_t i = 0; i < list.folders.size(); ++i)
     if (list.folders[i].dir == dir) SelectRow(FolderBox(list), ULONG(i));
 }
