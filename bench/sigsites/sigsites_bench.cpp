@@ -13,6 +13,7 @@
 
 #include "bench_util.h"
 #include "clock.h"
+#include "companion_loader.h"
 #include "program_paths.h"
 #include "program_resources.h"
 #include "program_state.h"
@@ -86,6 +87,7 @@ int main() {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   MainAnchorBlock = hab;
   SetDefaultSettings(&ProgramSettings);
+  SetCompanionDirectory(COMPANION_DIR);
   PmSetMessageBoxHook([](const PmMessageBoxCall& box) {
     std::fprintf(stderr, "message box: %s\n", box.text);
     return static_cast<ULONG>(MBID_OK);

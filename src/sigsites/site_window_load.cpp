@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion_loader.h"
 #include "list_commands.h"
 #include "list_window.h"
 #include "program_paths.h"
@@ -149,6 +150,7 @@ void SiteLoadThread(ULONG param) {
   ClearSites(container);
   LoadSiteRecords(container);
   SetUpSiteColumns(container);
+  if (auto changed = FindCompanionEntry(pellimar::ListWindowChanged, client)) changed(client);
   WinShowWindow(container, TRUE);
   SetStatus(client, "");
   SortSites(container, SigSort.load());

@@ -102,6 +102,9 @@ TEST_F(SiteWindowTest, SitesInFileOrderAreShownInEachSortOrderWithTheFirstSelect
     EXPECT_EQ(Selected(), std::vector<std::string>{order.rows.front()}) << order.sort;
     EXPECT_TRUE(Checked(order.submenu)) << order.sort;
     EXPECT_TRUE(Checked(static_cast<USHORT>(kSiteSortFirst + order.sort))) << order.sort;
+    char count[32] = "";
+    WinQueryWindowText(WinWindowFromID(Client(), kListRightStatus), sizeof count, count);
+    EXPECT_STREQ(count, "4 records");  // the bookmark library's status field
     WinSendMsg(Client(), WM_CLOSE, MPVOID, MPVOID);
     EXPECT_EQ(slot_.load(), 0u);
   }
