@@ -163,12 +163,6 @@ void ScrollIntoView(HWND container, PRECORDCORE record) {
     WinSendMsg(container, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(-(t - v + 2 * h)));
 }
 
-void OpenMonth(HWND client) {
-  char path[kChosenPathSize];
-  CopyText(path, sizeof path, LogDir);
-  CopyText(path + std::strlen(path), sizeof path - std::strlen(path), "/*.log");
-  if (ChooseFileWithTitle(client, path, "Archive file", "*.log")) OpenLogWindow(path);
-}
 
 void Delete(HWND client) {
   if (!FirstSelected(Container(client))) {
@@ -297,6 +291,14 @@ void CreateNicknameOf(HWND client, const UrlRecord* record) {
 }
 
 }  // namespace
+
+void OpenArchiveMonth(HWND owner) {
+  // The initial name is the log directory's pattern; the dialog opens there.
+  char path[kChosenPathSize];
+  CopyText(path, sizeof path, LogDir);
+  CopyText(path + std::strlen(path), sizeof path - std::strlen(path), "/*.log");
+  if (ChooseFileWithTitle(owner, path, "Archive file", "*.log")) OpenLogWindow(path);
+}
 
 void SearchLogArchive(HWND client) {
   auto searchLogs = FindCompanionEntry(doventa::SearchLogs, client);
@@ -446,7 +448,7 @@ void ListCommand(HWND client, USHORT id) {
       ShowListHelp(true);
       break;
     case kCmdOpenMonth:
-      OpenMonth(client);
+      OpenArchiveMonth(client);
       break;
     case kCmdFolderList:
       if (HWND main = MainClientWindow.load()) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(kMainFolderList), MPVOID);

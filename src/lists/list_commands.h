@@ -41,6 +41,9 @@ void SelectOnly(HWND container, PRECORDCORE record);
 // Search (302 of a list window and of the main window): the archive search's
 // results open in a log window; without results the result file goes.
 void SearchLogArchive(HWND window);
+// Month: a log chosen in the file dialog (from the log directory) opens in a log
+// window.
+void OpenArchiveMonth(HWND owner);
 // Deselects every record of a list container.
 void ClearListSelection(HWND container);
 

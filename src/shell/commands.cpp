@@ -3,12 +3,10 @@
 // until then they say that they come later (pending_commands.h); any other command
 // id is ignored.
 #include <cstdio>
-#include <cstring>
 
 #include "browser_drive.h"
 #include "browser_find.h"
 #include "deferred_load.h"
-#include "file_dialog.h"
 #include "folder_commands.h"
 #include "help.h"
 #include "list_commands.h"
@@ -30,7 +28,6 @@
 #include "site_window.h"
 #include "page_info_window.h"
 #include "pending_commands.h"
-#include "text.h"
 #include "toolbar.h"
 #include "url_field.h"
 #include "window_placement.h"
@@ -162,14 +159,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
     case CMD_JUMPLIST:
       JumpListFrame = OpenJumpList();
       break;
-    case CMD_OPENMONTH: {
-      // The initial name is the log directory's pattern; the dialog opens there.
-      char path[kChosenPathSize];
-      CopyText(path, sizeof path, LogDir);
-  CopyText(path + std::strlen(path), sizeof path - std::strlen(path), "/*.log");
-      if (ChooseFileWithTitle(hwnd, path, "Archive file", "*.log")) OpenLogWindow(path);
+    case CMD_OPENMONTH:
+      OpenArchiveMonth(hwnd);
       break;
-    }
     case CMD_SEARCHLOGS:
       SearchLogArchive(hwnd);
       break;
