@@ -67,6 +67,12 @@ class XListsTest : public XProgramTest {
     if (!jump || !e2e::WaitFor([] { return Records().find("Third page") != std::string::npos; })) return 0;
     desk.Xdotool({"windowmove", std::to_string(jump), "20", "60"});
     desk.Xdotool({"windowsize", std::to_string(jump), "560", "360"});
+    // Clicks go to places in the window: it must stand where it was put first.
+    if (!e2e::WaitFor([&] {
+          const xdesk::XGeometry g = desk.Geometry(jump);
+          return g.width == 560 && g.height == 360 && g.x < 100 && g.y < 120;
+        }))
+      return 0;
     return jump;
   }
   // A point in the middle of the title cell of record `row` (from 0), in the jump
@@ -180,7 +186,6 @@ TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
   ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("Page 7") != std::string::npos; }));
 
   // Records 2 and 5: a click and a Ctrl+click.
-  desk.Xdotool({"windowmove", std::to_string(log), "20", "60"});
   ASSERT_TRUE(desk.Activate(log));
   ASSERT_TRUE(desk.Click(log, Row(1).x, Row(1).y));
   desk.Xdotool({"keydown", "ctrl"});
