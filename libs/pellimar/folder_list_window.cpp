@@ -234,6 +234,8 @@ void DeleteChosenFolder(FolderList& list) {
 void SetIcon(FolderList& list) {
   const Folder* folder = ChosenFolder(list);
   if (!folder) return;
+  // The file dialog's loop may reload the folders (a converter's message).
+  const std::string folderPath = list.booksDir + "/" + folder->dir;
   FILEDLG dialog{};
   dialog.cbSize = sizeof dialog;
   dialog.fl = FDS_OPEN_DIALOG | FDS_CENTER;
@@ -242,7 +244,6 @@ void SetIcon(FolderList& list) {
   if (!WinFileDlg(HWND_DESKTOP, list.frame, &dialog) || dialog.lReturn != DID_OK) return;
   auto setIcon = FindCompanionEntryIn(list.programDir, tavrile::SetFolderIcon, list.frame);
   if (!setIcon) return;
-  const std::string folderPath = list.booksDir + "/" + folder->dir;
   FolderIconRequest request{};
   request.iconPath = dialog.szFullFile;
   request.folderDir = folderPath.c_str();

@@ -61,6 +61,12 @@ std::string Why(const std::string& path) { return path + ": " + std::strerror(er
 
 }  // namespace
 
+std::string KeptLine(const std::string& line) {
+  // A reader takes one CR before the LF as part of the line end: a line that ends
+  // in CR itself gets a second one.
+  return line + (!line.empty() && line.back() == '\r' ? "\r\n" : "\n");
+}
+
 std::string EscapeField(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -109,6 +115,7 @@ std::string UnescapeField(const std::string& field) {
 
 Folder ParseFolder(const std::string& bytes) {
   Folder folder;
+  bool titleRead = false;  // a second title line is kept as it is
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -117,8 +124,9 @@ Folder ParseFolder(const std::string& bytes) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     std::vector<std::string> fields = SplitTabs(line);
-    if (fields[0] == "T" && fields.size() == 2) {
+    if (fields[0] == "T" && fields.size() == 2 && !titleRead) {
       folder.title = UnescapeField(fields[1]);
+      titleRead = true;
     } else if (fields[0] == "B" && fields.size() == 5) {
       folder.bookmarks.push_back(
           {UnescapeField(fields[1]), UnescapeField(fields[2]), UnescapeField(fields[3]), UnescapeField(fields[4])});
@@ -134,7 +142,7 @@ std::string FormatFolder(const Folder& folder) {
   for (const Bookmark& b : folder.bookmarks)
     out += "B\t" + EscapeField(b.title) + "\t" + EscapeField(b.url) + "\t" + EscapeField(b.date) + "\t" +
            EscapeField(b.time) + "\n";
-  for (const std::string& line : folder.otherLines) out += line + "\n";
+  for (const std::string& line : folder.otherLines) out += KeptLine(line);
   return out;
 }
 

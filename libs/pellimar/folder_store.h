@@ -38,6 +38,8 @@ struct Folder {
 inline constexpr char kFolderFile[] = "bookmarks.txt";
 
 std::string EscapeField(const std::string& text);
+// A kept line of another form as it is written back, so it reads back the same.
+std::string KeptLine(const std::string& line);
 std::string UnescapeField(const std::string& field);
 
 // Parses the bytes of bookmarks.txt; survives any bytes.

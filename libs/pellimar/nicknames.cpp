@@ -67,7 +67,7 @@ std::string FormatNicknames(const NicknameFile& file) {
   for (const Nickname& n : file.nicknames)
     out += "N\t" + EscapeField(n.name) + "\t" + EscapeField(n.url) + "\t" + EscapeField(n.title) + "\t" +
            EscapeField(n.userId) + "\t" + EscapeField(n.password) + "\n";
-  for (const std::string& line : file.otherLines) out += line + "\n";
+  for (const std::string& line : file.otherLines) out += KeptLine(line);
   return out;
 }
 

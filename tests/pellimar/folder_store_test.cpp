@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,37 @@ TEST(FolderStore, FieldsOfAnyBytesSurviveTheFile) {
 }
 
 TEST(FolderStore, DamagedLinesAreKeptAndCrLfIsRead) {
-  const std::string bytes = "T\tNews\r\nB\ta\thttp://a\t03/15\t01:00pm\r\ngarbage \x01\xff\nB\tonly two\n\\x4\n";
+  const std::string bytes = "T\tNews\r\nB\ta\thttp://a\t03/15\t01:00pm\r\ngarbage \x01\xff\nB\tonly two\n\\x4\nT\tOther\n";
   Folder folder = ParseFolder(bytes);
   EXPECT_EQ(folder.title, "News");
   ASSERT_EQ(folder.bookmarks.size(), 1u);
   EXPECT_EQ(folder.bookmarks[0].url, "http://a");
   EXPECT_EQ(folder.bookmarks[0].time, "01:00pm");
-  EXPECT_EQ(folder.otherLines, (std::vector<std::string>{"garbage \x01\xff", "B\tonly two", "\\x4"}));
+  EXPECT_EQ(folder.otherLines, (std::vector<std::string>{"garbage \x01\xff", "B\tonly two", "\\x4", "T\tOther"}));
   EXPECT_EQ(ParseFolder(FormatFolder(folder)).otherLines, folder.otherLines);
+}
+
+// Any bytes read as a folder file give a folder that is written and read back the
+// same: nothing read is lost or changed by the next edit.
+TEST(FolderStore, AnyBytesSurviveAReadAndRewrite) {
+  std::srand(1997);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const size_t length = size_t(std::rand() % 200);
+    for (size_t i = 0; i < length; ++i) {
+      const char common[] = "TB\\tnrx04F\t\n\r\x04";  // escapes, their letters and the bytes they stand for
+      bytes += std::rand() % 2 ? common[std::rand() % (sizeof common - 1)] : char(std::rand() % 256);
+    }
+    const Folder first = ParseFolder(bytes);
+    const Folder second = ParseFolder(FormatFolder(first));
+    ASSERT_EQ(second.title, first.title) << round;
+    ASSERT_EQ(second.bookmarks.size(), first.bookmarks.size()) << round;
+    for (size_t i = 0; i < first.bookmarks.size(); ++i) {
+      ASSERT_EQ(second.bookmarks[i].title, first.bookmarks[i].title) << round;
+      ASSERT_EQ(second.bookmarks[i].url, first.bookmarks[i].url) << round;
+    }
+    ASSERT_EQ(second.otherLines, first.otherLines) << round;
+  }
 }
 
 TEST(FolderStore, CreateAppendEditAndRemove) {
