@@ -162,9 +162,20 @@ TEST_F(PellimarWindows, TheFolderListShowsFoldersOpensBookmarksAndKeepsItsSlot) 
   EXPECT_EQ(loadedUrls, std::vector<std::string>{"http://two.example/"});
   EXPECT_TRUE(boxes.texts().empty());
 
+  // Moved and closed, the list opens again where it was.
+  WinSetWindowPos(frame, NULLHANDLE, 100, 120, 500, 300, SWP_MOVE | SWP_SIZE);
   WinSendMsg(client, WM_CLOSE, MPVOID, MPVOID);
   EXPECT_EQ(slot.load(), 0u);
   EXPECT_FALSE(WinIsWindow(hab, frame));
+  const HWND again = open(&request);
+  ASSERT_NE(again, 0u);
+  SWP swp{};
+  WinQueryWindowPos(again, &swp);
+  EXPECT_EQ(swp.x, 100);
+  EXPECT_EQ(swp.y, 120);
+  EXPECT_EQ(swp.cx, 500);
+  EXPECT_EQ(swp.cy, 300);
+  WinSendMsg(WinWindowFromID(again, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
 }
 
 TEST_F(PellimarWindows, ANicknameMadeInTheDialogIsFoundAndListed) {
