@@ -4,6 +4,7 @@
 // id is ignored.
 #include <cstdio>
 
+#include "agent_commands.h"
 #include "browser_drive.h"
 #include "browser_find.h"
 #include "deferred_load.h"
@@ -161,6 +162,12 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       break;
     case CMD_OPENMONTH:
       OpenArchiveMonth(hwnd);
+      break;
+    case CMD_AGENTS:
+      OpenAgentCommand(hwnd, false);
+      break;
+    case CMD_MINEPAGE:
+      OpenAgentCommand(hwnd, true);
       break;
     case CMD_SEARCHLOGS:
       SearchLogArchive(hwnd);

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "agent_commands.h"
 #include "browser_drive.h"
 #include "browser_find.h"
 #include "command_line.h"
@@ -42,8 +43,8 @@ HWND FrameOf(HWND client) { return WinQueryWindow(client, QW_PARENT); }
 // Agent mode ("ip" or "bp"), the folder command ("ci") or the browser companion.
 void ChooseStartupMode(HWND hwnd) {
   if (OptionIp || OptionBp) {
-    // The agent library checks a given argument; an empty one is refused at once.
-    if (CommandArgument[0] == '\0') {
+    // The agent library checks the argument; an empty one is refused at once.
+    if (!StartAgentMode(hwnd)) {
       WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       ExitCode = 5;
     }

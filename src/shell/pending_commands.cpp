@@ -12,8 +12,6 @@ struct PendingCommand {
 };
 
 const PendingCommand kPendingCommands[] = {
-    {CMD_AGENTS, "The page mining agents"},
-    {CMD_MINEPAGE, "Page mining the current page"},
     {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},
     {CMD_EDITSOURCE, "The URL source editor"},
 };

@@ -1,0 +1,96 @@
+// The agent library inside the running program, driven with pmctl: "bp" runs an
+// agent and ends with its code, "ip" and command 280 open the agent window, and
+// command 283 hands the page shown in netscape.exe to it, which mines it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_monitor_support.h"
+#include "local_http_server.h"
+#include "process_runner.h"
+#include "settings.h"
+
+namespace {
+
+const char kField[] = "title:Netscape/1015/1016";
+const char kMain[] = "title:Quorrin Lumivane/32776";
+const char kAgents[] = "title:Lumivane Page Mining Agents";
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+class AgentProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = temp.file("prog");
+    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
+    e2e::CopyFile(testenv::DistPath("sorbin.so"), dir + "/sorbin.so");
+    SetDefaultSettings(&ProgramSettings);
+    ProgramSettings.Browser = 0;
+    ProgramSettings.Navigator.AutoLoad = 0;
+    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+    mkdir((dir + "/sorbin").c_str(), 0700);
+    server.Route("/start.html", testenv::LocalHttpServer::Html("<a href=\"next.html\">next</a>"));
+    server.Route("/next.html", testenv::LocalHttpServer::Html("<a href=\"far.html\">far</a>"));
+    server.Route("/far.html", testenv::LocalHttpServer::Html("far"));
+  }
+  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
+    return testenv::Run(testenv::DistPath("pmctl"), args);
+  }
+  void WriteAgent(const std::string& name, const std::string& url, int depth) {
+    testenv::WriteFile(dir + "/sorbin/" + name + ".agent",
+                       "Lumivane agent 1\nurl=" + url + "\ndepth=" + std::to_string(depth) + "\n");
+  }
+  std::string Cached(const std::string& agent, const std::string& path) const {
+    return dir + "/cache/sorbin/" + agent + "/127.0.0.1_" + server.Url("").substr(17) + path;
+  }
+
+  testenv::TempDir temp;
+  std::string dir;
+  testenv::LocalHttpServer server;
+};
+
+TEST_F(AgentProgramTest, BpRunsTheAgentAndEndsWithItsCode) {
+  WriteAgent("site", server.Url("/start.html"), 1);
+  WriteAgent("gone", server.Url("/missing.html"), 1);
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } runs[] = {{{"/bp", "site"}, 0}, {{"-PB", "gone"}, 2}, {{"/bp", "nosuch"}, 5}};
+  for (const auto& run : runs) {
+    testenv::Background program(dir + "/lumivane", run.args, dir);
+    EXPECT_EQ(program.WaitForExit(60), run.code) << run.args[1];
+  }
+  EXPECT_EQ(testenv::ReadFile(Cached("site", "/start.html")), "<a href=\"next.html\">next</a>");
+  EXPECT_EQ(testenv::ReadFile(Cached("site", "/next.html")), "<a href=\"far.html\">far</a>");
+  EXPECT_FALSE(Exists(Cached("site", "/far.html")));
+}
+
+TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowsersPage) {
+  WriteAgent("site", server.Url("/start.html"), 0);
+  {
+    testenv::Background program(dir + "/lumivane", {"/ip", "site"}, dir);
+    ASSERT_EQ(Pmctl({"wait", kAgents, "--timeout", "30"}).status, 0);
+    // The one agent, selected.
+    EXPECT_EQ(Pmctl({"records", std::string(kAgents) + "/32776/10"}).out, "*\n");
+  }
+
+  testenv::Background browser(dir + "/netscape.exe", {});
+  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", kMain, "280"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", kAgents, "--timeout", "30"}).status, 0);
+
+  server.Route("/shown.html", e2e::TitledPage("Shown page"));
+  ASSERT_EQ(Pmctl({"settext", kField, server.Url("/shown.html")}).status, 0);
+  ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find("Shown page") != std::string::npos; }));
+  ASSERT_EQ(Pmctl({"command", kMain, "283"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return Exists(Cached("Shown page", "/shown.html")); }));
+  EXPECT_NE(testenv::ReadFile(dir + "/sorbin/Shown page.agent").find("url=" + server.Url("/shown.html")),
+            std::string::npos);
+}
+
+}  // namespace
