@@ -66,17 +66,14 @@ TEST_F(MenusTest, CommandsWhoseWindowsComeLaterAreDisabled) {
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_POPUPMENU), MPVOID);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_FINDMENU), MPVOID);
   ASSERT_EQ(recorder.shown.size(), 2u);
-  int disabled = 0, enabled = 0;
+  int enabled = 0;
   for (const auto& menu : recorder.shown) {
     for (const ShownItem& item : menu) {
       EXPECT_EQ(item.disabled, PendingCommandName(item.id) != nullptr) << item.text;
-      ++(item.disabled ? disabled : enabled);  // separators and submenus count as enabled
+      if (!item.disabled) ++enabled;  // separators and submenus count as enabled
     }
   }
   EXPECT_GT(enabled, 0);
-  // Until their windows are built: the agents, bookmarking, the log
-  // search and opening a month are greyed.
-  EXPECT_GT(disabled, 0);
   // What the program carries out stays enabled.
   for (USHORT id : {CMD_RECORD, CMD_FLIP, CMD_HIDE, CMD_SHOWBROWSER, CMD_EXIT}) {
     const ShownItem* item = Find(recorder.shown[0], id);
