@@ -42,8 +42,6 @@ constexpr USHORT kMainFolderList = 204;
 constexpr USHORT kSeparator = 261;
 
 const char kNoSelection[] = "No URL is currently selected.";
-// Sent to the folder list's client after bookmarks were added.
-constexpr ULONG UM_FOLDERCHANGED = 1452;
 
 struct MainSlots {
   WindowSlot* agent = nullptr;
@@ -255,7 +253,7 @@ void Bookmark(HWND client) {
           break;
   }
   if (HWND folders = slots.folderList ? slots.folderList->load() : 0)
-    WinSendMsg(WinWindowFromID(folders, FID_CLIENT), UM_FOLDERCHANGED, MPFROMP(request.folderDir),
+    WinSendMsg(WinWindowFromID(folders, FID_CLIENT), pellimar::kFolderChangedMessage, MPFROMP(request.folderDir),
                MPFROMP(request.folderName));
 }
 

@@ -65,6 +65,7 @@ void LoadThread(ULONG param) {
     n = LoadRecords(container, params->path);
   }
   SetUpColumns(container);
+  ListWindowChanged(client);
   WinShowWindow(container, TRUE);
   SetStatus(client, "");
   SortList(container, JumpSort.load());

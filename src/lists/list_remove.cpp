@@ -102,6 +102,7 @@ void DeleteThread(ULONG param) {
     std::snprintf(path, sizeof path, "%s", state->filePath);
     RemoveSelectedRecords(container, path);
   }
+  ListWindowChanged(client);
   WinShowWindow(container, TRUE);
   WinSetWindowText(status, "");
   WinPostMsg(client, UM_WORKERDONE, MPFROMLONG(DosQueryCurrentThreadId()), MPVOID);

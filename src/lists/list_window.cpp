@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "companion_loader.h"
 #include "list_commands.h"
 #include "list_load.h"
 #include "list_remove.h"
@@ -155,6 +156,7 @@ LONG AddRecord(HWND client, const UrlRecord* page) {
     WinSendMsg(container, CM_INSERTRECORD, MPFROMP(record), MPFROMP(&insert));
     SortList(container, JumpSort.load());
   }
+  ListWindowChanged(client);
   if (number > LoadSetting(ProgramSettings.JumpListMax)) {
     WinSetWindowText(Child(client, kListStatus), "Pruning jump list...please wait.");
     return number;
@@ -232,6 +234,10 @@ void PaintListClient(HWND client) {
 }
 
 const char kJumpListTitle[] = "Lumivane Jump List";
+
+void ListWindowChanged(HWND client) {
+  if (auto changed = FindCompanionEntry(pellimar::ListWindowChanged, client)) changed(client);
+}
 
 void SetListHelp(void (*showContents)(), void (*showPanel)(ULONG panel)) {
   helpContents = showContents;

@@ -84,6 +84,10 @@ void LayoutListChildren(HWND client, LONG cx, LONG cy);
 void PaintListClient(HWND client);
 // Details view with column titles and 18 by 18 icons, arranged and redrawn.
 void SetDetailsView(HWND container);
+// Tells the bookmark-folder library that the window's records were loaded,
+// added or removed (it shows their number in the right-hand status field).
+void ListWindowChanged(HWND client);
+
 // Program-wide sort order and view of the list windows, as read from the profile.
 extern std::atomic<SHORT> JumpSort;
 extern std::atomic<SHORT> JumpView;

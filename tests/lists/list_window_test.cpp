@@ -376,3 +376,25 @@ TEST_F(ListWindowTest, PicturesOfTheJumpListInBothViewsAndOfALogWindow) {
 
 }  // namespace
 }  // namespace listtest
+
+namespace listtest {
+namespace {
+
+// The bookmark-folder library shows the number of records in the right-hand field
+// after a load, an added record and a removal.
+TEST_F(ListWindowTest, TheRightHandFieldFollowsTheRecords) {
+  WriteFile(JumpListPath, Lines(1, 3));
+  const HWND frame = OpenJump();
+  const HWND field = WinWindowFromID(Client(frame), kListRightStatus);
+  EXPECT_EQ(Text(field), "3 records");
+  AddFromRecorder(this, Page("Page 4", "http://example.com/4"));
+  EXPECT_EQ(Text(field), "4 records");
+  Select(frame, {0, 1, 2});
+  testenv::MessageBoxRecorder boxes(MBID_OK);
+  Command(frame, 276);
+  ASSERT_TRUE(WaitIdle(frame));
+  EXPECT_EQ(Text(field), "1 record");
+}
+
+}  // namespace
+}  // namespace listtest
