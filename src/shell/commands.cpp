@@ -11,6 +11,7 @@
 #include "folder_commands.h"
 #include "help.h"
 #include "list_commands.h"
+#include "korvessa.h"
 #include "list_window.h"
 #include "load_url.h"
 #include "main_window.h"
@@ -176,6 +177,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       if (ShowMessage(hwnd, MB_OKCANCEL | MB_QUERY,
                       "Create a Lumivane folder from the items found in your IBM WebExplorer quick list?") == MBID_OK)
         StartQuickListConversion(hwnd);
+      break;
+    case CMD_CONVERT_KORVESSA:
+      ConvertKorvessa(hwnd);
       break;
     case CMD_CONVERT_NAVIGATOR:
       StartNavigatorConversion(hwnd);

@@ -8,6 +8,7 @@
 #include "deferred_load.h"
 #include "folder_commands.h"
 #include "help.h"
+#include "korvessa.h"
 #include "list_commands.h"
 #include "list_load.h"
 #include "list_window.h"
@@ -90,6 +91,7 @@ void CloseOrderly(HWND hwnd) {
   EndThread(UrlMonitorThreadId);
   EndUrlLoadThread();
   EndThread(QuickListThreadId);
+  EndThread(KorvessaThreadId);
   CloseFrameClient(JumpListFrame);
   CloseFrameClient(SigSitesFrame);
   CloseFrameClient(AgentWindow);

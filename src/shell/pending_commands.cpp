@@ -12,7 +12,6 @@ struct PendingCommand {
 };
 
 const PendingCommand kPendingCommands[] = {
-    {CMD_CONVERT_KORVESSA, "The Korvessa bookmark converter"},
     {CMD_EDITSOURCE, "The URL source editor"},
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "companion_entries.h"
+#include "pmdos.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ COMPANION_ENTRY(17, pellimar::AddBookmark)
 ULONG PmOrdinal_17(HWND, const char* title, const char* url, const char* date, const char* time,
                    const char* directory, const char* folder) {
   if (std::strncmp(title, "refuse", 6) == 0) return 0;
+  // "wait" holds the caller until it is ended (DosSleep is where a kill lands).
+  if (std::strncmp(title, "wait", 4) == 0) {
+    Log("waiting");
+    for (;;) DosSleep(5);
+  }
   Log("add %s|%s|%s|%s|%s|%s", title, url, date, time, directory, folder);
   return 1;
 }
