@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "browser_drive.h"
 #include "companion_loader.h"
@@ -80,12 +81,25 @@ void UrlLoadThread(ULONG) {
   if (frame) LoadUrlIntoBrowser(frame, url);
 }
 
-// Save as: every record in the order shown, four tab-separated fields a line.
+// One field of a Save as line: a tab or a line end inside it would split the
+// line's four fields, so it becomes a blank.
+std::string SaveField(const char* text) {
+  std::string field(text);
+  for (char& c : field)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return field;
+}
+
+// Save as: every record in the order shown, four tab-separated fields a line
+// (title, URL, date, time; in the second view date and time before the URL). The
+// list is written beside the log files first and then replaces the chosen file in
+// one step, so a file saved before is never left half overwritten.
 void SaveAs(HWND client) {
   char path[kChosenPathSize] = "";
   auto chooseSaveFile = FindCompanionEntry(pellimar::ChooseSaveFile, client);
   if (!chooseSaveFile || !chooseSaveFile(client, path)) return;
-  FILE* file = std::fopen(path, "wb");
+  char temp[kTempPathSize];
+  FILE* file = MakeTempFileName(temp, LogDir) ? std::fopen(temp, "wb") : nullptr;
   if (!file) {
     ShowMessage(client, MB_OK | MB_WARNING, "Could not open file:  %s", path);
     return;
@@ -96,14 +110,22 @@ void SaveAs(HWND client) {
   for (PRECORDCORE r = AsCore(WinSendMsg(container, CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
        r; r = AsCore(WinSendMsg(container, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))) {
     const UrlTexts& t = reinterpret_cast<UrlRecord*>(r)->texts;
-    const int n = dateFirst ? std::fprintf(file, "%s\t%s\t%s\t%s\r\n", t.title, t.date, t.time, t.url)
-                            : std::fprintf(file, "%s\t%s\t%s\t%s\r\n", t.title, t.url, t.date, t.time);
-    if (n < 0) written = false;
+    const std::string title = SaveField(t.title), url = SaveField(t.url), date = SaveField(t.date),
+                      time = SaveField(t.time);
+    const std::string line = dateFirst ? title + "\t" + date + "\t" + time + "\t" + url + "\r\n"
+                                       : title + "\t" + url + "\t" + date + "\t" + time + "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) written = false;
   }
   if (std::fclose(file) != 0) written = false;
-  // A full disk is not a success.
+  const bool replaced = written && DosCopy(temp, path, DCPY_EXISTING) == NO_ERROR;
+  DosDelete(temp);
   if (!written) {
+    // A full disk is not a success.
     ShowMessage(client, MB_OK | MB_ERROR, "Could not write to file:  %s", path);
+    return;
+  }
+  if (!replaced) {
+    ShowMessage(client, MB_OK | MB_WARNING, "Could not open file:  %s", path);
     return;
   }
   ShowMessage(client, MB_OK | MB_INFORMATION, "URLs successfully written to file:  %s", path);

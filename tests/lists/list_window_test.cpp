@@ -241,22 +241,30 @@ TEST_F(ListWindowTest, TheJumpListClosesInsteadOfReloadingWhileADeleteRuns) {
 }
 
 TEST_F(ListWindowTest, SaveAsWritesTheOrderShownInTheViewsFieldOrder) {
-  WriteFile(program.log("MAR1997.LOG"), Line("b", "http://b/", "1997/03/02", "01:00am") + Line("a", "http://a/"));
+  WriteFile(program.log("MAR1997.LOG"),
+            Line("b", "http://b/", "1997/03/02", "01:00am") + Line("a\tpage", "http://a/"));
   const HWND frame = OpenLog(program.log("MAR1997.LOG"));
   Command(frame, 376);
   Command(frame, 402);
   const std::string saved = program.temp().file("saved.txt");
+  WriteFile(saved, "an older export\n");
+  std::string answer = saved;
   PmSetFileDlgHook([&](PFILEDLG dialog) {
-    CopyText(dialog->szFullFile, sizeof dialog->szFullFile, saved.c_str());
+    CopyText(dialog->szFullFile, sizeof dialog->szFullFile, answer.c_str());
     dialog->lReturn = DID_OK;
     return TRUE;
   });
   testenv::MessageBoxRecorder boxes;
   Command(frame, 269);
+  // A directory that cannot take the file: the older file elsewhere is not touched.
+  answer = program.temp().file("missing/saved.txt");
+  Command(frame, 269);
   PmSetFileDlgHook({});
-  EXPECT_EQ(ReadFile(saved), "a\t1997/03/01\t02:05pm\thttp://a/\r\nb\t1997/03/02\t01:00am\thttp://b/\r\n");
-  ASSERT_EQ(boxes.texts().size(), 1u);
-  EXPECT_EQ(boxes.texts()[0], "URLs successfully written to file:  " + saved);
+  // A tab inside a field would make a fifth field: it is a blank.
+  EXPECT_EQ(ReadFile(saved), "a page\t1997/03/01\t02:05pm\thttp://a/\r\nb\t1997/03/02\t01:00am\thttp://b/\r\n");
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"URLs successfully written to file:  " + saved,
+                                                     "Could not open file:  " + answer}));
+  EXPECT_FALSE(testenv::FileExists(program.log("$$$tmp$$.000")));
 }
 
 TEST_F(ListWindowTest, FindGoesOnAfterTheSelectedRecordAndSaysWhenItIsNotFound) {
