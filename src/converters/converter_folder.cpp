@@ -31,7 +31,7 @@ void SetConverterFolderListSlot(WindowSlot* folderList) { folderListSlot = folde
 
 void TellFolderListChanged() {
   if (HWND frame = folderListSlot ? folderListSlot->load() : NULLHANDLE)
-    WinSendMsg(WinWindowFromID(frame, FID_CLIENT), UM_FOLDERSCHANGED, MPVOID, MPVOID);
+    WinSendMsg(WinWindowFromID(frame, FID_CLIENT), pellimar::kFoldersChangedMessage, MPVOID, MPVOID);
 }
 
 ULONG MakeConverterFolder(HWND owner, char* path, const char* name, const char* question, const char* folderTitle) {

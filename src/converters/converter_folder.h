@@ -6,16 +6,11 @@
 #include "pmwin.h"
 #include "program_state.h"
 
-// The folder list window's client reloads on this after a converter added bookmarks.
-#ifndef UM_FOLDERSCHANGED
-#define UM_FOLDERSCHANGED 1461
-#endif
-
 constexpr size_t kConverterPathSize = 251;
 
 // The main window's folder list slot; set once at start-up.
 void SetConverterFolderListSlot(WindowSlot* folderList);
-// Sends UM_FOLDERSCHANGED to the folder list's client while the list is open.
+// Sends UM_FOLDERSCHANGED (pellimar::kFoldersChangedMessage) to the folder list's client while the list is open.
 void TellFolderListChanged();
 
 // Leaves in path (kConverterPathSize bytes) the destination folder: books/name.
