@@ -94,8 +94,10 @@ bool MakeDirectories(const std::string& file) {
   return true;
 }
 
+}  // namespace
+
 // The file replaced as one step, so that a stopped or failed run leaves no half file.
-bool SaveFile(const std::string& path, const std::string& bytes, std::string& error) {
+bool SaveFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
   if (!MakeDirectories(path)) {
     error = std::string("the folder could not be made: ") + std::strerror(errno);
     return false;
@@ -118,6 +120,8 @@ bool SaveFile(const std::string& path, const std::string& bytes, std::string& er
   return true;
 }
 
+namespace {
+
 struct Transfer {
   CURL* easy = nullptr;
   std::string url;
@@ -127,6 +131,7 @@ struct Transfer {
   bool tooBig = false;
   size_t limit = 0;
   MineProgress* progress = nullptr;
+  const std::atomic<bool>* stop = nullptr;
   char error[CURL_ERROR_SIZE] = "";
 };
 
@@ -144,6 +149,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
 
 int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(context);
+  if (transfer->stop && transfer->stop->load()) return 1;
   return transfer->progress && transfer->progress->stop.load() ? 1 : 0;
 }
 
@@ -194,6 +200,35 @@ void ConfigureEasy(Transfer& transfer, const FetchSettings& settings) {
 std::once_flag curlReady;
 
 }  // namespace
+
+bool FetchPage(const std::string& url, const FetchSettings& settings, std::string& body, std::string& error,
+               const std::atomic<bool>* stop) {
+  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Transfer transfer;
+  transfer.url = url;
+  transfer.limit = settings.maxBytes;
+  transfer.stop = stop;
+  transfer.easy = curl_easy_init();
+  if (!transfer.easy) {
+    error = "The page could not be fetched: out of memory.";
+    return false;
+  }
+  ConfigureEasy(transfer, settings);
+  CURLcode code = curl_easy_perform(transfer.easy);
+  long status = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(transfer.easy);
+  if (code == CURLE_ABORTED_BY_CALLBACK) error = "stopped";
+  else if (transfer.tooBig || code == CURLE_FILESIZE_EXCEEDED)
+    error = "The page is larger than " + std::to_string(settings.maxBytes >> 10) + " KB.";
+  else if (code != CURLE_OK) error = transfer.error[0] ? transfer.error : curl_easy_strerror(code);
+  else if (status < 200 || status >= 300) error = "The server answered HTTP " + std::to_string(status) + ".";
+  else {
+    body = std::move(transfer.body);
+    return true;
+  }
+  return false;
+}
 
 std::string LocalFileFor(const std::string& folder, const std::string& address) {
   UrlHandle url;
@@ -327,7 +362,7 @@ MineResult MinePages(const MineOrder& order, const FetchSettings& settings, Mine
         std::string error;
         if (file.empty()) {
           item.message = "no file name for this address";
-        } else if (SaveFile(file, transfer->body, error)) {
+        } else if (SaveFileReplacing(file, transfer->body, error)) {
           item.state = ItemState::Saved;
           item.file = file;
         } else {

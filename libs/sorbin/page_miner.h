@@ -65,10 +65,18 @@ struct MineResult {
 MineResult MinePages(const MineOrder& order, const FetchSettings& settings, MineProgress* progress,
                      const std::function<void(const MineItem&)>& onItem = nullptr);
 
+// One page into body, with the same limits; false with the reason in error.
+// Setting *stop ends it soon.
+bool FetchPage(const std::string& url, const FetchSettings& settings, std::string& body, std::string& error,
+               const std::atomic<bool>* stop = nullptr);
+
 // The file a URL is saved as below folder: host (and port), then the path with
 // "." and ".." left out and index.html for a directory. Empty for a URL that is
 // not http or https.
 std::string LocalFileFor(const std::string& folder, const std::string& url);
+
+// Replaces the file at path with bytes in one step (folders made as needed).
+bool SaveFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
 
 // A file path as a file: URL for the browser.
 std::string FileUrl(const std::string& path);

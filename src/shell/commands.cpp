@@ -28,6 +28,7 @@
 #include "resource_ids.h"
 #include "settings.h"
 #include "site_window.h"
+#include "source_editor.h"
 #include "page_info_window.h"
 #include "pending_commands.h"
 #include "toolbar.h"
@@ -83,6 +84,29 @@ void OpenPageInformation(HWND hwnd) {
     BringWindowForward(PageInfoWindow);
   else
     OpenPageInfoWindow(hwnd, &PageInfoWindow);
+}
+
+// Command 467: the URL source editor, on the browser's URL.
+void EditUrlSource(HWND hwnd) {
+  if (HWND editor = UrlEditorWindow.load()) {
+    BringWindowForward(editor);
+    return;
+  }
+  SourceEditRequest request{};
+  BrowserFrame = FindBrowser(0, "");
+  if (BrowserFrame) ReadBrowserUrl(BrowserFrame, request.url, sizeof request.url);
+  CopyField(request.programDir, ProgramDir);
+  CopyField(request.logDir, LogDir);
+  CopyField(request.profilePath, ProfilePath);
+  CopyField(request.proxyServer, ProgramSettings.ProxyServer);
+  CopyField(request.proxyPort, ProgramSettings.ProxyPort);
+  CopyField(request.ftpServer, ProgramSettings.FTPServer);
+  CopyField(request.ftpPort, ProgramSettings.FTPPort);
+  CopyField(request.proxyIgnore, ProgramSettings.ProxyIgnore);  // its first 202 characters
+  request.proxyEnabled = ProgramSettings.ProxyEnabled;
+  request.mainWindow = hwnd;
+  request.editorSlot = &UrlEditorWindow;
+  UrlEditorWindow = OpenSourceEditor(&request);
 }
 
 }  // namespace
@@ -169,6 +193,9 @@ void DispatchCommand(HWND hwnd, USHORT id) {
       break;
     case CMD_MINEPAGE:
       OpenAgentCommand(hwnd, true);
+      break;
+    case CMD_EDITSOURCE:
+      EditUrlSource(hwnd);
       break;
     case CMD_SEARCHLOGS:
       SearchLogArchive(hwnd);

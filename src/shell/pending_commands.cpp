@@ -1,5 +1,7 @@
 #include "pending_commands.h"
 
+#include <array>
+
 #include "message.h"
 #include "pmwin.h"
 #include "resource_ids.h"
@@ -11,9 +13,9 @@ struct PendingCommand {
   PCSZ name;
 };
 
-const PendingCommand kPendingCommands[] = {
-    {CMD_EDITSOURCE, "The URL source editor"},
-};
+// Every command's window is built; a command added before its window gets a row
+// here until then.
+const std::array<PendingCommand, 0> kPendingCommands{};
 
 }  // namespace
 

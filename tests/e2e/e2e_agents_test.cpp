@@ -1,6 +1,7 @@
 // The agent library inside the running program, driven with pmctl: "bp" runs an
 // agent and ends with its code, "ip" and command 280 open the agent window, and
-// command 283 hands the page shown in netscape.exe to it, which mines it.
+// command 283 hands the page shown in netscape.exe to it, which mines it; command
+// 467 opens the URL source editor.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -91,6 +92,57 @@ TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowse
   EXPECT_TRUE(e2e::WaitFor([&] { return Exists(Cached("Shown page", "/shown.html")); }));
   EXPECT_NE(testenv::ReadFile(dir + "/sorbin/Shown page.agent").find("url=" + server.Url("/shown.html")),
             std::string::npos);
+}
+
+// Command 467 without the add-on, with a library lacking its entry, and with the
+// add-on, which shows the source of the page the browser shows.
+TEST_F(AgentProgramTest, Command467SaysWhatIsMissingOrOpensTheEditorOnTheBrowsersPage) {
+  auto boxText = [](pid_t pid) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::string all = Pmctl({"list", "--all"}).out;
+      size_t at = all.find(" " + std::to_string(pid) + " \n");  // a box with an empty title
+      if (at != std::string::npos) {
+        std::string box = all.substr(all.rfind('\n', at) + 1, 8);
+        std::string text = Pmctl({"text", box + "/100"}).out;
+        Pmctl({"press", box + "/1"});
+        return text;
+      }
+      usleep(10000);
+    }
+    return std::string();
+  };
+  {
+    testenv::Background program(dir + "/lumivane", {}, dir);
+    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+    ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
+    EXPECT_EQ(boxText(program.pid()), "Library VELKORAN.DLL not found.\n");
+  }
+  {
+    e2e::CopyFile(testenv::DistPath("doventa.so"), dir + "/velkoran.dll");
+    testenv::Background program(dir + "/lumivane", {}, dir);
+    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+    ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
+    const std::string text = boxText(program.pid());
+    EXPECT_TRUE(text.rfind("Error(", 0) == 0 &&
+                text.find(") obtaining procedure address \"EditCurrentUrl.dll\"") != std::string::npos)
+        << text;
+  }
+  e2e::CopyFile(testenv::DistPath("velkoran.dll"), dir + "/velkoran.dll");
+  testenv::Background browser(dir + "/netscape.exe", {});
+  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+  server.Route("/source.html", e2e::TitledPage("Source page"));
+  ASSERT_EQ(Pmctl({"settext", kField, server.Url("/source.html")}).status, 0);
+  ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find("Source page") != std::string::npos; }));
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
+  const char kEditor[] = "title:Lumivane URL Source Editor/32776";
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane URL Source Editor", "--timeout", "30"}).status, 0);
+  EXPECT_EQ(Pmctl({"text", std::string(kEditor) + "/10"}).out, server.Url("/source.html") + "\n");
+  EXPECT_TRUE(e2e::WaitFor([&] {
+    return Pmctl({"text", std::string(kEditor) + "/12"}).out.find("The text of Source page.") != std::string::npos;
+  })) << Pmctl({"text", std::string(kEditor) + "/12"}).out;
 }
 
 }  // namespace
