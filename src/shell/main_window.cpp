@@ -95,6 +95,8 @@ void CloseOrderly(HWND hwnd) {
   CloseFrameClient(JumpListFrame);
   CloseFrameClient(SigSitesFrame);
   CloseFrameClient(AgentWindow);
+  CloseFrameClient(FolderListFrame);
+  CloseFrameClient(NicknameListFrame);
   // Without the program's profile nothing is written: handle 0 names the user's
   // profile, which is not the place for this key.
   if (PageInfoWindow) {

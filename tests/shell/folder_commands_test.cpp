@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "command_line.h"
 #include "companion_loader.h"
@@ -132,6 +133,37 @@ TEST_F(FolderCommandsTest, TheNicknameListOpensOnce) {
   ASSERT_NE(list, 0u);
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_NICKNAMES), MPVOID);
   EXPECT_EQ(NicknameListFrame, list);
+}
+
+// Lists still open when the program ends keep their places, as if the user had
+// closed them: the next run opens them where they were.
+TEST_F(FolderCommandsTest, ListsOpenAtTheEndOpenWhereTheyWereAtTheNextRun) {
+  struct List {
+    USHORT command;
+    WindowSlot* slot;
+    LONG x, y, cx, cy;
+  } lists[] = {{CMD_FOLDERLIST, &FolderListFrame, 110, 130, 520, 310},
+               {CMD_NICKNAMES, &NicknameListFrame, 140, 90, 430, 260}};
+  StartMainWindow();
+  for (const List& l : lists) {
+    WinSendMsg(client, WM_COMMAND, MPFROMSHORT(l.command), MPVOID);
+    ASSERT_NE(l.slot->load(), 0u);
+    WinSetWindowPos(*l.slot, NULLHANDLE, l.x, l.y, l.cx, l.cy, SWP_MOVE | SWP_SIZE);
+  }
+  WinPostMsg(client, WM_CLOSE, MPVOID, MPVOID);
+  RunUntilQuit();
+  CloseMainWindow();
+
+  StartMainWindow();
+  for (const List& l : lists) {
+    EXPECT_EQ(l.slot->load(), 0u) << l.command;  // closed with the program
+    WinSendMsg(client, WM_COMMAND, MPFROMSHORT(l.command), MPVOID);
+    ASSERT_NE(l.slot->load(), 0u);
+    SWP swp{};
+    WinQueryWindowPos(*l.slot, &swp);
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}), (std::vector<LONG>{l.x, l.y, l.cx, l.cy}))
+        << l.command;
+  }
 }
 
 TEST_F(FolderCommandsTest, TheCiStartOpensTheFolderCommandWindowAndNoMonitor) {
