@@ -149,7 +149,7 @@ TEST_F(WindowsOfAnotherProcess, HostileSizesAndPlacesAreRefusedAndTheOwnerKeepsS
     ULONG fl;
   } refused[] = {
       {0, 0, 16777215, 300, SWP_SIZE},     {0, 0, 400, 16777215, SWP_SIZE},     {0, 0, -1, 300, SWP_SIZE},
-      {0, 0, 8193, 8193, SWP_SIZE},        {1 << 30, 0, 0, 0, SWP_MOVE},        {0, -(1 << 30), 0, 0, SWP_MOVE},
+      {0, 0, 4097, 4097, SWP_SIZE},        {1 << 30, 0, 0, 0, SWP_MOVE},        {0, -(1 << 30), 0, 0, SWP_MOVE},
       {0, 0, 2147483647, 2147483647, SWP_SIZE | SWP_MOVE},
   };
   for (const Row& r : refused) {

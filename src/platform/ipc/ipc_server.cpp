@@ -41,11 +41,13 @@ class AnsweringScope {
 constexpr LONG kMaxText = 1 << 20;
 // What a peer may ask of a window's place and size: within what a screen can hold.
 // Larger sizes made the toolkit hold the main thread for many seconds and take
-// gigabytes for the window's backing store and its picture.
-constexpr int32_t kMaxPeerSide = 8192;
+// gigabytes for the window's backing store and its picture; at most 4096 x 4096 a
+// window's store takes 64 MB, given back when it shrinks.
+constexpr int32_t kMaxPeerSide = 4096;
 constexpr int32_t kMaxPeerPosition = 32767;
-// The largest picture a peer may ask for, in pixels (4096 x 4096).
-constexpr int64_t kMaxPeerPicturePixels = int64_t{4096} * 4096;
+// The largest picture a peer may ask for, in pixels: a whole 4K screen (3840 x
+// 2160). Its image and the PNG being written take about 70 MB while it is saved.
+constexpr int64_t kMaxPeerPicturePixels = int64_t{3840} * 2160;
 
 // True when a peer's SetPos stays within the bounds above for what it changes.
 bool PeerPosFits(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t fl) {
