@@ -132,6 +132,13 @@ std::vector<std::string> ListAgents(const std::string& agentDir) {
   return names;
 }
 
+std::string UnusedAgentName(const std::string& agentDir, const std::string& name) {
+  std::string unused = name;
+  for (int n = 2; access(AgentFilePath(agentDir, unused).c_str(), F_OK) == 0 && n < 1000; ++n)
+    unused = name.substr(0, kMaxNameLength - 6) + " " + std::to_string(n);
+  return unused;
+}
+
 std::string AgentNameFor(const std::string& title, const std::string& url) {
   std::string source = title.empty() ? url : title;
   std::string name;

@@ -40,4 +40,7 @@ std::vector<std::string> ListAgents(const std::string& agentDir);
 // An agent name made of a page title or URL: the characters a name may hold, cut.
 std::string AgentNameFor(const std::string& title, const std::string& url);
 
+// name, or name with " 2", " 3" ... when the agent directory holds it already.
+std::string UnusedAgentName(const std::string& agentDir, const std::string& name);
+
 }  // namespace sorbin

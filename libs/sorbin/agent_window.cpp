@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agent_store.h"
+#include "companion_entries.h"
 #include "mine_run.h"
 #include "pmres.h"
 #include "text_list.h"
@@ -331,6 +332,9 @@ MRESULT EXPENTRY AgentWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (state && !RunAgent(client, state->runningAgent) && state->exitWhenDone && state->request.client)
         WinPostMsg(state->request.client, 8046, MPFROMLONG(4), MPVOID);
       return 0;
+    case kAgentsChangedMessage:
+      if (state) FillAgents(client, mp1 ? static_cast<const char*>(PVOIDFROMMP(mp1)) : "");
+      return 0;
     case WM_CLOSE:
       Close(client);
       return 0;
@@ -395,10 +399,7 @@ ULONG MinePageInWindow(HWND agentWindow, const AgentRequest& request) {
   }
   Agent agent;
   agent.url = url;
-  std::string base = AgentNameFor(Field(request.title, sizeof request.title), url);
-  agent.name = base;
-  for (int n = 2; access(AgentFilePath(state->agentDir, agent.name).c_str(), F_OK) == 0 && n < 1000; ++n)
-    agent.name = base.substr(0, kMaxNameLength - 6) + " " + std::to_string(n);
+  agent.name = UnusedAgentName(state->agentDir, AgentNameFor(Field(request.title, sizeof request.title), url));
   std::string error;
   if (!WriteAgent(state->agentDir, agent, error)) {
     ShowError(client, error);

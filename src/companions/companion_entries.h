@@ -98,6 +98,9 @@ inline constexpr CompanionEntry<ULONG(FolderIconRequest* request)> SetFolderIcon
 
 namespace sorbin {
 // Page-mining agents and CacheUp.
+// Sent to the client of the open agent window after an agent was made elsewhere;
+// mp1 points to the new agent's name, which the window then selects.
+inline constexpr ULONG kAgentsChangedMessage = 0x1000 + 3211;  // WM_USER + 3211
 // 4: hands the page at request->title / url to the open agent window (result unused).
 inline constexpr CompanionEntry<ULONG(HWND agentWindow, AgentRequest* request, ULONG flag)> MinePage{
     Companion::Sorbin, 4, "MinePage"};
