@@ -242,6 +242,9 @@ void InitKorvessaDialog(HWND dialog) {
   WinSetDlgItemText(dialog, IDC_KORVESSA_DIR, directory);
   WinSetDlgItemText(dialog, IDC_CONVERT_STATUS, "");
   WinSendDlgItemMsg(dialog, IDC_KORVESSA_APPEND, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  // Esc is Cancel, which asks before it halts a running conversion.
+  const HAB hab = WinQueryAnchorBlock(dialog);
+  WinSetAccelTable(hab, WinLoadAccelTable(hab, NULLHANDLE, IDD_CONVERT_KORVESSA), dialog);
 }
 
 void StoreKorvessaDir(HWND dialog) {
@@ -316,6 +319,7 @@ MRESULT KorvessaDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
           KorvessaThreadId.Start(KorvessaThread, [dialog] { korvessaDialog = dialog; });
           return 0;
         case IDC_CONVERT_CANCEL:
+        case DID_CANCEL:  // Esc
           CancelCommand(dialog);
           return 0;
       }

@@ -131,6 +131,7 @@ MRESULT NavigatorDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
           ConvertCommand(dialog);
           return 0;
         case IDC_CONVERT_CANCEL:
+        case DID_CANCEL:  // Esc
           WinDismissDlg(dialog, 0);
           return 0;
         case IDC_CONVERT_FIND:

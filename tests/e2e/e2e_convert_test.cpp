@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,9 +19,17 @@ namespace {
 const char kMain[] = "title:Quorrin Lumivane/32776";
 const char kDialog[] = "title:Convert Navigator Bookmarks";
 const char kFolders[] = "title:Bookmark Folders/32776";
+const char kKorvessa[] = "title:Convert Korvessa Bookmarks";
 
 testenv::RunResult Pmctl(const std::vector<std::string>& args) {
   return testenv::Run(testenv::DistPath("pmctl"), args);
+}
+
+// With LUMIVANE_SCREENSHOT_DIR set, the window's picture is saved there.
+void Picture(const std::string& window, const std::string& name) {
+  const char* folder = std::getenv("LUMIVANE_SCREENSHOT_DIR");
+  if (!folder) return;
+  EXPECT_EQ(Pmctl({"shot", window, std::string(folder) + "/" + name}).status, 0) << name;
 }
 
 // The handle of the open message box whose text holds `text`, empty when none.
@@ -74,6 +83,7 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   ASSERT_EQ(Pmctl({"wait", kDialog, "--timeout", "30"}).status, 0);
   EXPECT_EQ(Pmctl({"text", std::string(kDialog) + "/391"}).out, "bookmark.htm\n");  // ExploreExe names no directory
   ASSERT_EQ(Pmctl({"settext", std::string(kDialog) + "/391", file}).status, 0);
+  Picture(kDialog, "navigator_dialog.png");
   ASSERT_EQ(Pmctl({"press", std::string(kDialog) + "/157"}).status, 0);
   // The folder "netscape" is there: Yes makes netsca01 beside it.
   ASSERT_NO_FATAL_FAILURE(Answer("Would you like to create a new Navigator bookmarks folder?", 6));
@@ -86,6 +96,15 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   for (const char* line : {"B\tTom & Jerry\thttp://one.example/?a=1&b=2\t", "B\tTwo\thttp://two.example/\t",
                            "B\tThree\thttp://three.example/\t"})
     EXPECT_NE(stored.find(line), std::string::npos) << line << "\n" << stored;
+
+  // Command 462: dialog 500 with the default directory and the check box on; Esc
+  // closes it while no conversion runs.
+  ASSERT_EQ(Pmctl({"command", kMain, "462"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", kKorvessa, "--timeout", "30"}).status, 0);
+  EXPECT_EQ(Pmctl({"text", std::string(kKorvessa) + "/501"}).out, std::string(std::getenv("HOME")) + "/korvessa\n");
+  Picture(kKorvessa, "korvessa_dialog.png");
+  ASSERT_EQ(Pmctl({"key", kKorvessa, "esc"}).status, 0);
+  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kKorvessa}).status != 0; }));
 }
 
 }  // namespace
