@@ -101,7 +101,7 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   // closes it while no conversion runs.
   ASSERT_EQ(Pmctl({"command", kMain, "462"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", kKorvessa, "--timeout", "30"}).status, 0);
-  EXPECT_EQ(Pmctl({"text", std::string(kKorvessa) + "/501"}).out, std::string(std::getenv("HOME")) + "/korvessa\n");
+  EXPECT_EQ(Pmctl({"text", std::string(kKorvessa) + "/501"}).out, std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/korvessa\n");
   Picture(kKorvessa, "korvessa_dialog.png");
   ASSERT_EQ(Pmctl({"key", kKorvessa, "esc"}).status, 0);
   EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kKorvessa}).status != 0; }));
