@@ -77,7 +77,8 @@ ULONG ConvertQuickList(HWND owner, const char* path) {
   const char* etc = std::getenv("ETC");
   if (!etc) return 0;
   char source[kConverterPathSize];
-  std::snprintf(source, sizeof source, "%s/explore.ini", etc);
+  // A directory too long for the path would name another file when cut.
+  if (std::snprintf(source, sizeof source, "%s/explore.ini", etc) >= static_cast<int>(sizeof source)) return 0;
   char date[6], time[8];
   ConversionMoment(date, time);
   int added = 0;
