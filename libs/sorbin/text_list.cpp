@@ -1,5 +1,6 @@
 #include "text_list.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace sorbin {
@@ -8,6 +9,7 @@ namespace {
 struct TextRecord {
   RECORDCORE core;
   ULONG tag;
+  PSZ textPtr;  // the column's value
   char text[600];
 };
 
@@ -24,9 +26,19 @@ HWND CreateTextList(HWND parent, ULONG id) {
   HWND list = WinCreateWindow(parent, WC_CONTAINER, "", WS_VISIBLE | CCS_SINGLESEL | CCS_READONLY, 0, 0, 0, 0,
                               parent, HWND_TOP, id, nullptr, nullptr);
   WinSetPresParam(list, PP_FONTNAMESIZE, sizeof kFont, const_cast<char*>(kFont));
+  // One text column in the details view, without a title.
+  auto* column = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(list, CM_ALLOCDETAILFIELDINFO, MPFROMLONG(1), MPVOID)));
+  if (column) {
+    column->flData = CFA_STRING | CFA_LEFT;
+    column->flTitle = CFA_STRING | CFA_LEFT;
+    column->pTitleData = const_cast<char*>("");
+    column->offStruct = offsetof(TextRecord, textPtr);
+    FIELDINFOINSERT insert{sizeof insert, reinterpret_cast<PFIELDINFO>(CMA_FIRST), TRUE, 1};
+    WinSendMsg(list, CM_INSERTDETAILFIELDINFO, MPFROMP(column), MPFROMP(&insert));
+  }
   CNRINFO info{};
   info.cb = sizeof info;
-  info.flWindowAttr = CV_TEXT;
+  info.flWindowAttr = CV_DETAIL;
   WinSendMsg(list, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
   return list;
 }
@@ -40,6 +52,7 @@ void AddTextLine(HWND list, const std::string& text, ULONG tag) {
   std::memcpy(record->text, text.data(), length);
   record->text[length] = '\0';
   record->core.pszText = record->text;
+  record->textPtr = record->text;
   record->core.pszName = record->text;
   RECORDINSERT insert{};
   insert.cb = sizeof insert;

@@ -74,7 +74,7 @@ TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowse
     testenv::Background program(dir + "/lumivane", {"/ip", "site"}, dir);
     ASSERT_EQ(Pmctl({"wait", kAgents, "--timeout", "30"}).status, 0);
     // The one agent, selected.
-    EXPECT_EQ(Pmctl({"records", std::string(kAgents) + "/32776/10"}).out, "*\n");
+    EXPECT_EQ(Pmctl({"records", std::string(kAgents) + "/32776/10"}).out, "*\tsite\n");
   }
 
   testenv::Background browser(dir + "/netscape.exe", {});
@@ -92,6 +92,31 @@ TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowse
   EXPECT_TRUE(e2e::WaitFor([&] { return Exists(Cached("Shown page", "/shown.html")); }));
   EXPECT_NE(testenv::ReadFile(dir + "/sorbin/Shown page.agent").find("url=" + server.Url("/shown.html")),
             std::string::npos);
+}
+
+// Command 302: the search dialog over the monthly logs, and the lines found in a
+// log window.
+TEST_F(AgentProgramTest, Command302ShowsTheLinesFoundInALogWindow) {
+  // The log window tells the bookmark library of its records.
+  e2e::CopyFile(testenv::DistPath("doventa.so"), dir + "/doventa.so");
+  e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
+  mkdir((dir + "/log").c_str(), 0700);
+  testenv::WriteFile(dir + "/log/JAN1997.LOG", "Quorrin \x04 http://q.example/ \x04 1997/01/01 \x04 10:00am\r\n"
+                                               "Other \x04 http://o.example/ \x04 1997/01/02 \x04 10:00am\r\n");
+  testenv::WriteFile(dir + "/log/feb1997.log", "QUORRIN two \x04 http://q2.example/ \x04 1997/02/01 \x04 11:00am");
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", kMain, "302"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Search the URL logs", "--timeout", "30"}).status, 0);
+  ASSERT_EQ(Pmctl({"settext", "title:Search the URL logs/3101", "quorrin"}).status, 0);
+  ASSERT_EQ(Pmctl({"press", "title:Search the URL logs/3109"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane Archive Search Results", "--timeout", "30"}).status, 0);
+  const std::string results = "title:Lumivane Archive Search Results/32776/151";
+  std::string records;
+  EXPECT_TRUE(e2e::WaitFor([&] { return (records = Pmctl({"records", results}).out).find("q2.example") != std::string::npos; }))
+      << records;
+  EXPECT_NE(records.find("http://q.example/"), std::string::npos);
+  EXPECT_EQ(records.find("o.example"), std::string::npos);
 }
 
 // Command 467 without the add-on, with a library lacking its entry, and with the
