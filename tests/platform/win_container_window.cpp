@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "container_model.h"
+#include "pmdrg.h"
 #include "pmwin.h"
 #include "win_internal.h"
 #include "win_test_util.h"
@@ -36,6 +39,8 @@ struct OwnerLog {
   HPS lastHps = 0;
   bool pointerDrawn = false;
   RECTL firstCell{};
+  RECORDCORE* refuse = nullptr;    // CN_DRAGOVER over this record is answered DOR_NODROP
+  std::vector<USHORT> operations;  // pDragInfo->usOperation of each CN_DRAGOVER and CN_DROP
 };
 OwnerLog* ownerLog = nullptr;
 
@@ -52,6 +57,15 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       record = static_cast<CNRDRAGINIT*>(PVOIDFROMMP(mp2))->pRecord;
     } else if (code == CN_CONTEXTMENU) {
       record = static_cast<RECORDCORE*>(PVOIDFROMMP(mp2));
+    } else if (code == CN_DRAGOVER || code == CN_DROP) {
+      auto* drag = static_cast<CNRDRAGINFO*>(PVOIDFROMMP(mp2));
+      ownerLog->records.push_back(drag->pRecord);
+      ownerLog->operations.push_back(drag->pDragInfo->usOperation);
+      // Empty space and the refused record take nothing; the rest take the drag's
+      // own operation.
+      if (code == CN_DRAGOVER && (drag->pRecord == nullptr || drag->pRecord == ownerLog->refuse))
+        return MRFROM2SHORT(DOR_NODROP, 0);
+      return MRFROM2SHORT(DOR_DROP, 0);
     }
     ownerLog->records.push_back(record);
     return MRFROMLONG(TRUE);
@@ -230,6 +244,84 @@ TEST_F(ContainerWindow, NotificationsReachTheOwnerWithTheRecordUnderThePointer) 
   ASSERT_EQ(log.codes.size(), 2u);
   EXPECT_EQ(log.codes[1], CN_ENTER);
   EXPECT_EQ(log.records[1], &rows[3]->core);
+}
+
+// A drag of this program dropped on the container, through the view's Qt drop
+// events as the desktop delivers them: the owner hears CN_DRAGOVER with the record
+// under the pointer and, when it takes the drop, CN_DROP; DrgDrag then names the
+// container and the layer has released the drag information.
+TEST_F(ContainerWindow, ADragOfThisProgramIsOfferedToTheOwnerAndDroppedWhereItTakesIt) {
+  setUpColumns();
+  auto rows = fill(cnr, 5);
+  widget()->repaint();
+  log.refuse = &rows[1]->core;
+  const QPoint below(60, widget()->height() - 30);
+  struct Case {
+    const char* name;
+    QPoint at;
+    USHORT supportedOps;
+    RECORDCORE* record;
+    bool taken;
+    USHORT operation;  // what the owner is offered and the drop did
+  } cases[] = {
+      {"copy onto a record", rowPoint(rows[3]), DO_COPYABLE, &rows[3]->core, true, DO_COPY},
+      {"move onto a record", rowPoint(rows[0]), DO_MOVEABLE, &rows[0]->core, true, DO_MOVE},
+      {"onto the refused record", rowPoint(rows[1]), DO_COPYABLE, &rows[1]->core, false, DO_COPY},
+      {"onto empty space", below, DO_MOVEABLE, nullptr, false, DO_MOVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.codes.clear();
+    log.records.clear();
+    log.operations.clear();
+    PDRAGINFO info = DrgAllocDraginfo(1);
+    DRAGITEM item{};
+    item.hstrSourceName = DrgAddStrHandle("http://example.com/");
+    item.fsSupportedOps = c.supportedOps;
+    DrgSetDragitem(info, &item, sizeof item, 0);
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    PmSetDragHook([&](const PmDragCall&) -> USHORT {
+      QMimeData data;
+      const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+      QDragEnterEvent enter(c.at, offered, &data, Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(widget(), &enter);
+      EXPECT_TRUE(enter.isAccepted());
+      QDragMoveEvent move(c.at, offered, &data, Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(widget(), &move);
+      QDropEvent drop(QPointF(c.at), offered, &data, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(widget(), &drop);
+      accepted = drop.isAccepted();
+      action = drop.dropAction();
+      return 0;  // as when the desktop gives no operation back
+    });
+    const HWND target = DrgDrag(owner, info, nullptr, 0, VK_BUTTON2, nullptr);
+    PmSetDragHook(nullptr);
+    const std::vector<USHORT> over{CN_DRAGOVER, CN_DRAGOVER};
+    const std::vector<USHORT> taken{CN_DRAGOVER, CN_DRAGOVER, CN_DROP};
+    EXPECT_EQ(log.codes, c.taken ? taken : over);
+    EXPECT_EQ(log.records, std::vector<RECORDCORE*>(log.codes.size(), c.record));
+    EXPECT_EQ(log.operations, std::vector<USHORT>(log.codes.size(), c.operation));
+    EXPECT_EQ(accepted, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(action, c.operation == DO_MOVE ? Qt::MoveAction : Qt::CopyAction);
+    }
+    EXPECT_EQ(target, c.taken ? cnr : HWND(0));
+    // A taken drop's information is released by the layer; a refused one stays the source's.
+    EXPECT_EQ(DrgAccessDraginfo(info), c.taken ? FALSE : TRUE);
+    if (!c.taken) {
+      DrgDeleteDraginfoStrHandles(info);
+      DrgFreeDraginfo(info);
+    }
+  }
+  // Outside a DrgDrag nothing is offered: drags of other programs stay out.
+  log.codes.clear();
+  QMimeData data;
+  QDragEnterEvent enter(rowPoint(rows[3]), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  EXPECT_EQ(PmDeliverDrag(cnr, 60, 100, true), 0u);
+  EXPECT_TRUE(log.codes.empty());
 }
 
 TEST_F(ContainerWindow, OwnerDrawsIconCellsOnAPresentationSpaceOrLeavesThemToTheContainer) {

@@ -67,7 +67,39 @@ USHORT RunQtDrag(const PmDragCall& call) {
   return done;
 }
 
+// The DrgDrag running now and the container of this program that took its drop;
+// both touched on the main thread only (DrgDrag comes from window procedures).
+PDRAGINFO runningDrag = nullptr;
+HWND dropTarget = 0;
+
+// What a drag offers a target: the one operation its items allow, else the default.
+USHORT OfferedOperation(PDRAGINFO pdinfo) {
+  const USHORT ops = SupportedOps(pdinfo);
+  if (ops == DO_MOVEABLE) return DO_MOVE;
+  if (ops == DO_COPYABLE) return DO_COPY;
+  return DO_DEFAULT;
+}
+
 }  // namespace
+
+bool PmDrgDragRunning() { return runningDrag != nullptr; }
+
+USHORT PmDeliverDrag(HWND target, LONG x, LONG y, bool drop) {
+  PDRAGINFO info = runningDrag;
+  if (info == nullptr || !PmDrgIsLive(info)) return 0;
+  info->usOperation = OfferedOperation(info);
+  info->xDrop = static_cast<SHORT>(x);
+  info->yDrop = static_cast<SHORT>(y);
+  const MRESULT over = PmContainerDragAt(target, info, x, y, CN_DRAGOVER);
+  if (SHORT1FROMMR(over) != DOR_DROP) return 0;
+  USHORT op = SHORT2FROMMR(over);
+  if (op != DO_MOVE && op != DO_COPY) op = info->usOperation == DO_MOVE ? DO_MOVE : DO_COPY;
+  if (!drop) return op;
+  info->usOperation = op;
+  PmContainerDragAt(target, info, x, y, CN_DROP);
+  dropTarget = target;
+  return op;
+}
 
 QMimeData* PmDragMimeData(const std::string& text) {
   auto* mime = new QMimeData;
@@ -103,11 +135,18 @@ HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, L
     std::lock_guard<std::mutex> lock(hookMutex);
     hook = hookSlot();
   }
+  PDRAGINFO outer = runningDrag;
+  runningDrag = pdinfo;
+  dropTarget = 0;
   USHORT done = hook ? hook(call) : RunQtDrag(call);
-  if (done == 0) return 0;
-  // The target outside the layer got its own copy of the text: the drag
-  // information, which belongs to the target after a drop, is released here.
+  runningDrag = outer;
+  const HWND target = dropTarget;
+  dropTarget = 0;
+  if (done == 0 && target == 0) return 0;
+  // A container of this program has had its CN_DROP, a target outside the layer
+  // got its own copy of the text: the drag information, which belongs to the
+  // target after a drop, is released here.
   DrgDeleteDraginfoStrHandles(pdinfo);
   DrgFreeDraginfo(pdinfo);
-  return HWND_DESKTOP;
+  return target != 0 ? target : HWND_DESKTOP;
 }

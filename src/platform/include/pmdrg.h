@@ -85,10 +85,20 @@ ULONG DrgQueryStrNameLen(HSTR hstr);
 
 // Runs a modal drag of the items from hwndSource with the first image, until a
 // drop or the release of vkTerminate's button. Returns a nonzero window when a
-// target took the drop (HWND_DESKTOP for a program outside this layer), else 0.
+// target took the drop (the container of this program that took it, HWND_DESKTOP
+// for a program outside this layer), else 0.
 // The drag information of a drop is the target's: the layer releases it with its
 // string handles when the drop has been delivered.
 HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID pRsvd);
+
+// Whether a DrgDrag of this program runs now.
+bool PmDrgDragRunning();
+// Delivers the running DrgDrag to the container `target` as the pointer at x, y of
+// it (PM coordinates) does: CN_DRAGOVER to the owner and, when `drop` and the owner
+// answered DOR_DROP, CN_DROP; DrgDrag then returns `target`. Gives the operation
+// the owner takes (DO_COPY, DO_MOVE), 0 when it refuses or no drag runs. The
+// containers call it from their drop events; a drag hook calls it to drop display-free.
+USHORT PmDeliverDrag(HWND target, LONG x, LONG y, bool drop);
 
 // What a drag offers, for the test hook.
 struct PmDragCall {

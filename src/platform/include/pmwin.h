@@ -1045,6 +1045,8 @@ ULONG_PTR WinQueryClipbrdData(HAB hab, ULONG fmt);
 #define CM_SORTRECORD 0x034Bu
 
 // Notification codes of WM_CONTROL from a container (second short of mp1).
+#define CN_DRAGOVER 3u
+#define CN_DROP 4u
 #define CN_ENTER 6u
 #define CN_INITDRAG 7u
 #define CN_EMPHASIS 8u
@@ -1149,6 +1151,19 @@ typedef struct _CNRDRAGINIT {
   LONG cx;
   LONG cy;
 } CNRDRAGINIT, *PCNRDRAGINIT;
+
+// CN_DRAGOVER and CN_DROP: a drag of this program over pRecord (0 on empty space).
+// The owner answers CN_DRAGOVER with MRFROM2SHORT(DOR_*, DO_COPY or DO_MOVE); only
+// a drop it answered DOR_DROP for reaches it as CN_DROP. pDragInfo->usOperation
+// is what the drag offers: DO_COPY, DO_MOVE or DO_DEFAULT.
+typedef struct _CNRDRAGINFO {
+  struct _DRAGINFO* pDragInfo;
+  PRECORDCORE pRecord;
+} CNRDRAGINFO, *PCNRDRAGINFO;
+#define DOR_NODROP 0u     // not here, try elsewhere
+#define DOR_DROP 1u       // a drop here is taken
+#define DOR_NODROPOP 2u   // not with this operation
+#define DOR_NEVERDROP 3u  // nowhere in this window
 
 // WM_DRAWITEM from a container: hItem of the OWNERITEM points to this.
 typedef struct _CNRDRAWITEMINFO {

@@ -9,6 +9,7 @@
 #include "container_view.h"
 #include "control_internal.h"
 #include "gpi_internal.h"
+#include "pmdrg.h"
 
 namespace {
 
@@ -59,6 +60,20 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return PmNativeControlDefault(hwnd, msg, mp1, mp2);
 }
 
+}  // namespace
+
+MRESULT PmContainerDragAt(HWND hwnd, struct _DRAGINFO* info, LONG x, LONG y, USHORT code) {
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  CnrState* s = State(w);
+  if (!s || !w->owner) return 0;
+  (void)x;  // a record's line spans the width
+  const size_t index = s->model.indexAtY(y);
+  CNRDRAGINFO drag{info, index < s->model.recordCount() ? s->model.record(index) : nullptr};
+  return PmCallWindowProc(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMP(&drag));
+}
+
+namespace {
+
 QWidget* CreateContainer(PmWindow* w, QWidget* parent) {
   auto state = std::make_unique<CnrState>(w->hwnd, w->style);
   auto* view = new pmcnr::CnrView(&state->model, parent);
@@ -67,6 +82,7 @@ QWidget* CreateContainer(PmWindow* w, QWidget* parent) {
   view->setDrawItem([hwnd](QPainter& p, LONG height, OWNERITEM& item) { return DrawItemByOwner(hwnd, p, height, item); });
   view->setIconPixmap([](HPOINTER h) { return h != 0 ? PmPointerPixmap(h) : QPixmap(); });
   view->setTextToQString([](const std::string& bytes) { return PmTextToQString(bytes); });
+  view->setDropTarget([hwnd](LONG x, LONG y, bool drop) { return PmDeliverDrag(hwnd, x, y, drop); });
   w->control = std::move(state);
   return view;
 }

@@ -1,6 +1,7 @@
 #include "container_view.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
+
+#include "pmdrg.h"
 
 namespace pmcnr {
 
@@ -391,6 +394,39 @@ void CnrView::mouseReleaseEvent(QMouseEvent* e) {
 
 void CnrView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && !onSplitBar(e->position().toPoint())) model_->doubleClick(indexAt(e->position().toPoint()));
+}
+
+// Drags of this program reach the owner over the record under the pointer; drags
+// of other programs are refused.
+namespace {
+bool OfferDrop(const CnrDropTarget& target, QDropEvent* e, int height, bool drop) {
+  const QPoint at = e->position().toPoint();
+  const USHORT op = target ? target(at.x(), height - at.y(), drop) : 0;
+  if (op == 0) {
+    e->ignore();
+    return false;
+  }
+  e->setDropAction(op == DO_MOVE ? Qt::MoveAction : Qt::CopyAction);
+  e->accept();
+  return true;
+}
+}  // namespace
+
+void CnrView::dragEnterEvent(QDragEnterEvent* e) {
+  // Entering is welcome for any drag of this program: the record under the
+  // pointer decides as it moves.
+  if (model_ != nullptr && dropTarget_ && PmDrgDragRunning()) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void CnrView::dragMoveEvent(QDragMoveEvent* e) {
+  if (model_ == nullptr) return e->ignore();
+  OfferDrop(dropTarget_, e, height(), false);
+}
+
+void CnrView::dropEvent(QDropEvent* e) {
+  if (model_ == nullptr) return e->ignore();
+  OfferDrop(dropTarget_, e, height(), true);
 }
 
 void CnrView::wheelEvent(QWheelEvent* e) {

@@ -22,6 +22,9 @@ using CnrDrawItem = std::function<bool(QPainter& painter, LONG height, OWNERITEM
 using CnrIconPixmap = std::function<QPixmap(HPOINTER handle)>;
 // Bytes as the window shows them.
 using CnrTextToQString = std::function<QString(const std::string& bytes)>;
+// A drag of this program over the point x, y (PM coordinates), dropped when `drop`:
+// the operation the owner takes (DO_COPY, DO_MOVE) or 0.
+using CnrDropTarget = std::function<USHORT(LONG x, LONG y, bool drop)>;
 
 class CnrView : public QWidget {
  public:
@@ -30,6 +33,10 @@ class CnrView : public QWidget {
   void setDrawItem(CnrDrawItem draw) { drawItem_ = std::move(draw); }
   void setIconPixmap(CnrIconPixmap icon) { iconPixmap_ = std::move(icon); }
   void setTextToQString(CnrTextToQString convert) { toQString_ = std::move(convert); }
+  void setDropTarget(CnrDropTarget target) {
+    dropTarget_ = std::move(target);
+    setAcceptDrops(true);
+  }
   // The model changed; `layout` when widths must be measured again.
   void modelChanged(bool layout);
   // The window is going: the view shows and answers nothing more.
@@ -50,6 +57,9 @@ class CnrView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -70,6 +80,7 @@ class CnrView : public QWidget {
   CnrDrawItem drawItem_;
   CnrIconPixmap iconPixmap_;
   CnrTextToQString toQString_;
+  CnrDropTarget dropTarget_;
   QScrollBar* vbar_;
   QScrollBar* hbarLeft_;
   QScrollBar* hbarRight_;

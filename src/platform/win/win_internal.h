@@ -144,6 +144,9 @@ HWND PmHwndFromWidget(const QWidget* widget);
 MRESULT PmCallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Sends a WM_CONTROL notification (id of hwnd, code) to hwnd's owner.
 void PmNotifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
+// The container hwnd's owner gets `code` (CN_DRAGOVER or CN_DROP) for the drag
+// `info` at x, y of the container (PM coordinates); its answer, 0 for no container.
+MRESULT PmContainerDragAt(HWND hwnd, struct _DRAGINFO* info, LONG x, LONG y, USHORT code);
 // Sends (or posts) a WM_COMMAND for a control's command to its owner.
 void PmCommandToOwner(HWND hwnd, USHORT cmd, USHORT source, bool post);
 
