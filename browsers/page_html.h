@@ -6,9 +6,6 @@
 
 namespace browser {
 
-// &amp; &lt; &gt; &quot; &apos; &nbsp; and the other common names, &#NNN; and
-// &#xHH; (as UTF-8). Unknown or unterminated references stay as they are.
-std::string DecodeEntities(std::string_view text);
 // Runs of blanks, tabs and line ends become one blank; none at either end.
 std::string CollapseBlanks(std::string_view text);
 // The text of the first <title> element, entities decoded and blanks collapsed;

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "character_references.h"
 #include "page_html.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);
-  if (browser::DecodeEntities(page).size() > 2 * size) std::abort();
+  if (DecodeCharacterReferences(page).size() > 2 * size) std::abort();
   browser::ExtractTitle(page);
   browser::ExtractText(page);
   browser::CollapseBlanks(page);

@@ -31,6 +31,16 @@ std::string CutTitle(const std::string& title) {
   return cut;
 }
 
+// A title or address with its character references decoded. It goes into
+// line-based files, so control bytes, written or referenced, become blanks: a line
+// break or separator would split a record.
+std::string DecodeLinkText(std::string_view text) {
+  std::string out = DecodeCharacterReferences(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
 }  // namespace
 
 void ReadNavigatorLine(std::string_view line, const std::function<void(const NavigatorLink&)>& onLink) {
@@ -44,7 +54,7 @@ void ReadNavigatorLine(std::string_view line, const std::function<void(const Nav
     if (urlToEnd) urlEnd = line.size();
 
     NavigatorLink link;
-    link.url = DecodeCharacterReferences(line.substr(start, urlEnd - start));
+    link.url = DecodeLinkText(line.substr(start, urlEnd - start));
     size_t next = urlEnd;
     if (!urlToEnd) {
       size_t titleStart = TagEnd(line, urlEnd + 1);
@@ -52,7 +62,7 @@ void ReadNavigatorLine(std::string_view line, const std::function<void(const Nav
         ++titleStart;
         size_t titleEnd = line.find('<', titleStart);
         if (titleEnd == std::string_view::npos) titleEnd = line.size();
-        link.title = CutTitle(DecodeCharacterReferences(line.substr(titleStart, titleEnd - titleStart)));
+        link.title = CutTitle(DecodeLinkText(line.substr(titleStart, titleEnd - titleStart)));
         next = titleEnd;
       }
     }

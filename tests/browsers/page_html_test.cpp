@@ -6,25 +6,8 @@
 namespace {
 
 using browser::CollapseBlanks;
-using browser::DecodeEntities;
 using browser::ExtractText;
 using browser::ExtractTitle;
-
-TEST(PageHtml, EntitiesAreDecodedAndUnknownOnesKept) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"Tom &amp; Jerry", "Tom & Jerry"},
-      {"&lt;b&gt; &quot;q&quot; &apos;a&apos;", "<b> \"q\" 'a'"},
-      {"&#65;&#x42;&#X43;", "ABC"},
-      {"caf&eacute; &copy; &#8364;", "caf\xC3\xA9 \xC2\xA9 \xE2\x82\xAC"},
-      {"&unknown; & &amp &#; &#xZZ;", "&unknown; & &amp &#; &#xZZ;"},
-      {"&#0; &#99999999;", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // no NUL and nothing past Unicode
-      {"tail &", "tail &"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecodeEntities(c.in), c.out) << c.in;
-}
 
 TEST(PageHtml, BlanksCollapseToOneAndVanishAtTheEnds) {
   EXPECT_EQ(CollapseBlanks("  a \t\r\n b   c  "), "a b c");

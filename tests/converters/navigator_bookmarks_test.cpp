@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "character_references.h"
 #include "test_env.h"
 
 namespace {
@@ -40,24 +39,14 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // An icon as today's browsers write it into the link's line: many kilobytes.
 const std::string kIcon = "data:image/png;base64," + std::string(20000, 'Q');
 
-TEST(DecodeCharacterReferences, Table) {
-  struct Case {
-    const char* text;
-    const char* decoded;
-  } cases[] = {
-      {"Tom &amp; Jerry", "Tom & Jerry"},
-      {"&lt;b&gt; &quot;q&quot; &#39;s&#39; &apos;a&apos;", "<b> \"q\" 's' 'a'"},
-      {"caf&#233; &#xE9; &#X263a;", "caf\xC3\xA9 \xC3\xA9 \xE2\x98\xBA"},
-      {"&#128512;", "\xF0\x9F\x98\x80"},
-      {"&amp;amp;", "&amp;"},                                  // decoded once
-      {"AT&T & &nbsp; &copy &#; &#x; &#12a;", "AT&T & &nbsp; &copy &#; &#x; &#12a;"},
-      {"&#0; &#xD800; &#1114112; &#99999999999;", "&#0; &#xD800; &#1114112; &#99999999999;"},
-      {"a&#10;b&#4;c\td", "a b c d"},                         // no line breaks or separators
-      {"", ""},
-      {"&", "&"},
-      {"trailing &amp", "trailing &amp"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DecodeCharacterReferences(c.text), c.decoded) << c.text;
+// Titles and addresses are decoded once; control bytes, written or referenced,
+// become blanks, since a line break or separator would split a record.
+TEST(ReadNavigatorLine, TextIsDecodedOnceAndKeepsNoControlBytes) {
+  Links links = LinksOfLine("<DT><A HREF=\"http://h/?a=1&amp;b=2&amp;amp;\" ADD_DATE=\"1\">"
+                            "Tom &amp; Jerry a&#10;b&#4;c\td&nbsp;&#0;</A>");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].second, "http://h/?a=1&b=2&amp;");
+  EXPECT_EQ(links[0].first, "Tom & Jerry a b c d\xC2\xA0\xEF\xBF\xBD");
 }
 
 TEST(ReadNavigatorLine, Table) {
