@@ -1,8 +1,9 @@
 // The folder list window (entry 14) and the folder command window of the "ci"
 // start-up (entry 7), one window in two roles: the folders with their icons on the
 // left, the bookmarks of the opened folder on the right (title, URL, date, time),
-// a status line below. Its menus open, rename, delete, move and copy bookmarks,
-// make, rename, delete and export folders, find and sort. The folder list keeps
+// a status line below. Its menus open, rename, delete, move and copy bookmarks
+// (moved or copied also by dragging them onto a folder), make, rename, delete and
+// export folders, find and sort. The folder list keeps
 // the slot it was given current; the command window ends the program when it
 // closes. Entry 16 (ListWindowChanged) fills the right-hand status field of any
 // list window.
@@ -20,6 +21,7 @@
 #include "folder_store.h"
 #include "library_messages.h"
 #include "library_windows.h"
+#include "pmdrg.h"
 #include "pmres.h"
 
 // Entries of this library that the window uses as they are.
@@ -68,6 +70,7 @@ struct FolderList {
   std::vector<size_t> order;  // rows → shown.bookmarks
   USHORT sort = CMD_SORTFILE;
   std::string find;
+  std::vector<Bookmark> dragged;  // the bookmarks of the drag running from this window
 };
 
 FolderList* pendingCreate = nullptr;  // handed to the client's WM_CREATE (main thread)
@@ -313,15 +316,11 @@ void DeleteBookmarks(FolderList& list) {
   ReloadFolders(list);
 }
 
-// Copies the selected bookmarks into a chosen folder; a move then removes them here.
-// The copies are written first, so a failure leaves a bookmark twice, never nowhere.
-void MoveOrCopy(FolderList& list, bool move) {
-  std::vector<Bookmark> selected = SelectedBookmarks(list);
-  if (selected.empty()) return;
-  std::string target;
-  const std::string prompt = std::string(move ? "Move " : "Copy ") + std::to_string(selected.size()) +
-                             (selected.size() == 1 ? " bookmark" : " bookmarks") + " to the folder:";
-  if (!ChooseFolder(list.frame, list.booksDir, prompt, target) || target == list.current) return;
+// Copies bookmarks of the opened folder into the folder `target`; a move then
+// removes them here. The copies are written first, so a failure leaves a bookmark
+// twice, never nowhere.
+void MoveOrCopyBookmarks(FolderList& list, const std::vector<Bookmark>& selected, const std::string& target, bool move) {
+  if (selected.empty() || target == list.current) return;
   std::string error;
   for (const Bookmark& b : selected) {
     if (!AppendBookmark(list.booksDir + "/" + target, b, error)) {
@@ -334,6 +333,80 @@ void MoveOrCopy(FolderList& list, bool move) {
   ReloadFolders(list);
   ReloadBookmarks(list, list.frame);
   SetStatus(list, std::string(move ? "Moved " : "Copied ") + std::to_string(selected.size()) + " to " + target);
+}
+
+// The menu's move and copy: the selected bookmarks into a chosen folder.
+void MoveOrCopy(FolderList& list, bool move) {
+  std::vector<Bookmark> selected = SelectedBookmarks(list);
+  if (selected.empty()) return;
+  std::string target;
+  const std::string prompt = std::string(move ? "Move " : "Copy ") + std::to_string(selected.size()) +
+                             (selected.size() == 1 ? " bookmark" : " bookmarks") + " to the folder:";
+  if (!ChooseFolder(list.frame, list.booksDir, prompt, target)) return;
+  MoveOrCopyBookmarks(list, selected, target, move);
+}
+
+// Drags the selected bookmarks, or the one under the pointer when it is not
+// selected, as the list windows drag records: their URLs as text to other
+// programs, copied unless Shift (without Ctrl) moves them. Dropped on a folder of
+// this window they go into that folder (FolderDropAnswer); dropped on another
+// program with Shift they leave this folder.
+void DragBookmarks(FolderList& list, const CNRDRAGINIT* init) {
+  if (!init || !init->pRecord) return;
+  const bool ctrl = (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0;
+  const bool shift = (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
+  std::vector<ULONG> rows{reinterpret_cast<const Row*>(init->pRecord)->index};
+  if (init->pRecord->flRecordAttr & CRA_SELECTED) rows = SelectedRows(BookmarkBox(list));
+  list.dragged.clear();
+  for (ULONG row : rows)
+    if (row < list.order.size()) list.dragged.push_back(list.shown.bookmarks[list.order[row]]);
+  if (list.dragged.empty()) return;
+  PDRAGINFO info = DrgAllocDraginfo(ULONG(list.dragged.size()));
+  if (!info) return;
+  info->hwndSource = list.client;
+  for (size_t i = 0; i < list.dragged.size(); ++i) {
+    const Bookmark& b = list.dragged[i];
+    DRAGITEM item{};
+    item.hwndItem = BookmarkBox(list);
+    item.ulItemID = ULONG(i);
+    item.hstrType = DrgAddStrHandle("Plain Text");
+    item.hstrRMF = DrgAddStrHandle("<DRF_UNKNOWN,DRF_TEXT>");
+    item.hstrContainerName = DrgAddStrHandle(b.title.c_str());
+    item.hstrSourceName = DrgAddStrHandle(b.url.c_str());
+    item.fsSupportedOps = shift ? DO_MOVEABLE : DO_COPYABLE;
+    DrgSetDragitem(info, &item, sizeof item, ULONG(i));
+  }
+  const std::vector<Bookmark> dragged = list.dragged;
+  const HWND target = DrgDrag(list.client, info, nullptr, 0, VK_BUTTON2, nullptr);
+  list.dragged.clear();
+  if (!target) {
+    // Nothing took the drop: the drag information is still ours.
+    DrgAccessDraginfo(info);
+    DrgDeleteDraginfoStrHandles(info);
+    DrgFreeDraginfo(info);
+    return;
+  }
+  if (target != HWND_DESKTOP || !shift || ctrl) return;  // a folder here took them, or a copy went out
+  std::string error;
+  if (!RemoveBookmarks(list, dragged, error)) ShowError(list.frame, error);
+  ReloadBookmarks(list, list.frame);
+  ReloadFolders(list);
+}
+
+// A drag over the folder pane: only this window's own bookmarks, onto a folder
+// other than the opened one, with the drag's operation (a copy unless it moves).
+// On CN_DROP the bookmarks go there.
+MRESULT FolderDropAnswer(FolderList& list, USHORT code, const CNRDRAGINFO* drag) {
+  if (!drag || !drag->pDragInfo || drag->pDragInfo->hwndSource != list.client || list.dragged.empty())
+    return MRFROM2SHORT(DOR_NEVERDROP, 0);
+  const ULONG index = drag->pRecord ? reinterpret_cast<const Row*>(drag->pRecord)->index : ULONG(-1);
+  if (index >= list.folders.size() || list.folders[index].dir == list.current) return MRFROM2SHORT(DOR_NODROP, 0);
+  const bool move = drag->pDragInfo->usOperation == DO_MOVE;
+  if (code == CN_DROP) {
+    const std::string target = list.folders[index].dir;
+    MoveOrCopyBookmarks(list, std::vector<Bookmark>(list.dragged), target, move);
+  }
+  return MRFROM2SHORT(DOR_DROP, move ? DO_MOVE : DO_COPY);
 }
 
 void CopyUrl(FolderList& list) {
@@ -429,6 +502,12 @@ MRESULT EXPENTRY FolderListProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return 0;
     }
     case WM_CONTROL:
+      if (list && SHORT2FROMMP(mp1) == CN_INITDRAG && SHORT1FROMMP(mp1) == kListContainer)
+        DragBookmarks(*list, static_cast<const CNRDRAGINIT*>(PVOIDFROMMP(mp2)));
+      if (list && (SHORT2FROMMP(mp1) == CN_DRAGOVER || SHORT2FROMMP(mp1) == CN_DROP))
+        return SHORT1FROMMP(mp1) == kFolderContainer
+                   ? FolderDropAnswer(*list, SHORT2FROMMP(mp1), static_cast<const CNRDRAGINFO*>(PVOIDFROMMP(mp2)))
+                   : MRFROM2SHORT(DOR_NEVERDROP, 0);
       if (list && SHORT2FROMMP(mp1) == CN_ENTER) {
         auto* enter = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
         if (!enter || !enter->pRecord) return 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "companion_loader.h"
+#include "pmdrg.h"
 #include "gtest/gtest.h"
 #include "pmwin.h"
 #include "test_env.h"
@@ -176,6 +177,87 @@ TEST_F(PellimarWindows, TheFolderListShowsFoldersOpensBookmarksAndKeepsItsSlot) 
   EXPECT_EQ(swp.cx, 500);
   EXPECT_EQ(swp.cy, 300);
   WinSendMsg(WinWindowFromID(again, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
+}
+
+// Bookmarks dragged from the opened folder onto another folder of the pane, as the
+// layer delivers a drop: copied, or moved with Shift; the opened folder itself and
+// empty space take nothing; Shift-dragged out to another program they leave.
+TEST_F(PellimarWindows, BookmarksDraggedOntoAFolderAreCopiedOrMovedWithShift) {
+  testenv::MessageBoxRecorder boxes;
+  auto add = Entry(pellimar::AddBookmark);
+  auto open = Entry(pellimar::OpenFolderList);
+  ASSERT_TRUE(add && open);
+  for (const char* dir : {"misc", "news", "work"}) mkdir((books + "/" + dir).c_str(), 0755);
+  for (const char* t : {"A", "B", "C"})
+    add(main, t, (std::string("http://") + t + ".example/").c_str(), "1997/03/15", "09:00am", books.c_str(), "news");
+  add(main, "W", "http://W.example/", "1997/03/15", "09:00am", books.c_str(), "work");
+  FolderRequest request = Request();
+  const HWND frame = open(&request);
+  ASSERT_NE(frame, 0u);
+  const HWND client = WinWindowFromID(frame, FID_CLIENT);
+  const HWND folders = WinWindowFromID(client, 160), bookmarks = WinWindowFromID(client, 151);
+  WinSetWindowPos(frame, NULLHANDLE, 50, 50, 700, 400, SWP_MOVE | SWP_SIZE);
+  auto nth = [](HWND box, int n) {
+    auto* r = static_cast<RECORDCORE*>(PVOIDFROMMR(WinSendMsg(box, CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    while (r && n-- > 0)
+      r = static_cast<RECORDCORE*>(PVOIDFROMMR(WinSendMsg(box, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+    return r;
+  };
+  auto middleY = [&](int folderRow) {  // of a folder's line, misc 0, news 1, work 2; -1 below them
+    RECTL rect{};
+    if (folderRow < 0) return LONG(4);
+    QUERYRECORDRECT query{sizeof query, nth(folders, folderRow), FALSE, CMA_TEXT};
+    WinSendMsg(folders, CM_QUERYRECORDRECT, MPFROMP(&rect), MPFROMP(&query));
+    return (rect.yTop + rect.yBottom) / 2;
+  };
+  auto file = [&](const char* dir) { return testenv::ReadFile(books + "/" + dir + "/bookmarks.txt"); };
+  auto line = [](const char* t) {
+    return std::string("B\t") + t + "\thttp://" + t + ".example/\t1997/03/15\t09:00am\n";
+  };
+  const std::string misc = "T\tmisc\n", news = "T\tnews\n", work = "T\twork\n";
+  struct Case {
+    const char* name;
+    std::vector<int> selected;  // bookmark rows selected before the drag
+    int from;                   // the row the drag starts on
+    bool shift;
+    int onto;                   // folder row dropped on; -1 empty space, -2 another program
+    std::string misc, news, work;
+  } cases[] = {
+      {"an unselected bookmark copied", {0}, 1, false, 2, "", news + line("A") + line("B") + line("C"),
+       work + line("W") + line("B")},
+      {"the selection moved with Shift", {0, 2}, 2, true, 0, misc + line("A") + line("C"), news + line("B"),
+       work + line("W") + line("B")},
+      {"onto the opened folder", {0}, 0, true, 1, misc + line("A") + line("C"), news + line("B"),
+       work + line("W") + line("B")},
+      {"onto empty space", {0}, 0, false, -1, misc + line("A") + line("C"), news + line("B"),
+       work + line("W") + line("B")},
+      {"out to another program with Shift", {0}, 0, true, -2, misc + line("A") + line("C"), news,
+       work + line("W") + line("B")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WinSendMsg(client, pellimar::kFolderChangedMessage, MPFROMP(books.c_str()), MPFROMP("news"));
+    for (RECORDCORE* r = nth(bookmarks, 0); r; r = static_cast<RECORDCORE*>(PVOIDFROMMR(WinSendMsg(bookmarks, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+      WinSendMsg(bookmarks, CM_SETRECORDEMPHASIS, MPFROMP(r), MPFROM2SHORT(FALSE, CRA_SELECTED));
+    for (int row : c.selected) WinSendMsg(bookmarks, CM_SETRECORDEMPHASIS, MPFROMP(nth(bookmarks, row)), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    PmSetKeyStateHook([&](LONG vk) -> LONG { return vk == VK_SHIFT && c.shift ? 0x8000 : 0; });
+    std::string offered;
+    PmSetDragHook([&](const PmDragCall& call) -> USHORT {
+      offered = call.text;
+      if (c.onto == -2) return DO_MOVE;  // taken outside the layer
+      return PmDeliverDrag(folders, 20, middleY(c.onto), true);
+    });
+    CNRDRAGINIT init{bookmarks, nth(bookmarks, c.from), 10, 10, 0, 0};
+    WinSendMsg(client, WM_CONTROL, MPFROM2SHORT(151, CN_INITDRAG), MPFROMP(&init));
+    PmSetDragHook({});
+    PmSetKeyStateHook({});
+    EXPECT_FALSE(offered.empty());
+    EXPECT_EQ(file("misc"), c.misc);
+    EXPECT_EQ(file("news"), c.news);
+    EXPECT_EQ(file("work"), c.work);
+  }
+  EXPECT_TRUE(boxes.texts().empty());
+  WinSendMsg(client, WM_CLOSE, MPVOID, MPVOID);
 }
 
 TEST_F(PellimarWindows, ANicknameMadeInTheDialogIsFoundAndListed) {
