@@ -357,6 +357,7 @@ void DragBookmarks(FolderList& list, const CNRDRAGINIT* init) {
   const bool shift = (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
   std::vector<ULONG> rows{reinterpret_cast<const Row*>(init->pRecord)->index};
   if (init->pRecord->flRecordAttr & CRA_SELECTED) rows = SelectedRows(BookmarkBox(list));
+  else SelectRow(BookmarkBox(list), rows[0]);  // the dragged bookmark alone, as the list windows do
   list.dragged.clear();
   for (ULONG row : rows)
     if (row < list.order.size()) list.dragged.push_back(list.shown.bookmarks[list.order[row]]);

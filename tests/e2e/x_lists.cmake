@@ -1,5 +1,6 @@
 # The jump list window on a private X display (label x11): Enter on a record, the
-# popup menu, and records dragged to a plain Qt program.
+# popup menu, records dragged to a plain Qt program, and a bookmark dragged onto a
+# folder of the folder window.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_executable(x_drop_target ${CMAKE_CURRENT_SOURCE_DIR}/x_drop_target.cpp)
 target_link_libraries(x_drop_target PRIVATE Qt6::Widgets)

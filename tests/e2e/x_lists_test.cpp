@@ -163,6 +163,56 @@ TEST_F(XListsTest, DraggedRecordsReachAnotherProgramAndAShiftDragMovesThem) {
   EXPECT_EQ(testenv::ReadFile(dir + "/log/MAINLOG.FIL").find("Second page"), std::string::npos);
 }
 
+// The folder window of the "ci" start-up: a bookmark dragged with mouse button 2
+// from the opened folder onto another folder of the left pane is copied there.
+TEST_F(XListsTest, ABookmarkDraggedOntoAFolderIsCopiedThere) {
+  mkdir((dir + "/books").c_str(), 0755);
+  mkdir((dir + "/books/misc").c_str(), 0755);
+  mkdir((dir + "/books/news").c_str(), 0755);
+  const std::string b = "B\tSecond page\thttp://second.example/b\t1997/03/15\t09:00am\n";
+  testenv::WriteFile(dir + "/books/news/bookmarks.txt",
+                     "T\tnews\nB\tFirst page\thttp://first.example/a\t1997/03/15\t09:00am\n" + b);
+  program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{"/ci", "news"}, dir);
+  const XWindow folders = desk.FindWindow("^Lumivane Bookmark Folders$");
+  ASSERT_NE(folders, 0u);
+  desk.Xdotool({"windowmove", std::to_string(folders), "20", "60"});
+  desk.Xdotool({"windowsize", std::to_string(folders), "700", "400"});
+  ASSERT_TRUE(e2e::WaitFor([&] {
+    const xdesk::XGeometry g = desk.Geometry(folders);
+    return g.width == 700 && g.height == 400 && g.x < 100 && g.y < 120;
+  }));
+  const std::string records = "title:Lumivane Bookmark Folders/32776/151";
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("*\tFirst page") != std::string::npos; }))
+      << Pmctl({"records", records}).out;
+  ASSERT_TRUE(desk.Activate(folders));
+  // The second bookmark (the right pane starts at 3/10 of the width) onto "misc",
+  // the first folder of the left pane.
+  const xdesk::XGeometry area = desk.Geometry(folders);
+  // Lines of 18 pixels below the menu bar and the column titles, whose first line's
+  // middle is 50 pixels down the window's area.
+  auto line = [](int row) { return 50 + 18 * row; };
+  const xdesk::XPoint from{area.x + 260, area.y + line(1)}, to{area.x + 60, area.y + line(0)};
+  bool ok = false;
+  desk.Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "3", "mousemove",
+                std::to_string(from.x + 8), std::to_string(from.y), "mousemove", std::to_string(from.x + 16),
+                std::to_string(from.y)},
+               &ok);
+  ASSERT_TRUE(ok);
+  // The drag runs once the dragged bookmark alone is selected.
+  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("*\tSecond page") != std::string::npos; }))
+      << Pmctl({"records", records}).out;
+  std::vector<std::string> moves;
+  for (int i = 1; i <= 8; ++i)
+    moves.insert(moves.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 8),
+                               std::to_string(from.y + (to.y - from.y) * i / 8)});
+  moves.insert(moves.end(), {"mousemove", std::to_string(to.x + 2), std::to_string(to.y), "mouseup", "3"});
+  desk.Xdotool(moves, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/books/misc/bookmarks.txt") == "T\tmisc\n" + b; }))
+      << testenv::ReadFile(dir + "/books/misc/bookmarks.txt");
+  EXPECT_NE(testenv::ReadFile(dir + "/books/news/bookmarks.txt").find(b), std::string::npos);
+}
+
 // A monthly log opened with command 301 through the file dialog: records 2 and 5
 // removed leave the file and the window, and Save as writes the list as text.
 TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
