@@ -87,6 +87,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!PmIsLive(hwnd)) return 0;
   MRESULT result = 0;
   PmRunOnMainThread([&] {
+    PmSentMessageScope sent;
     ++inSendFromOtherThread;
     result = PmCallWindowProc(hwnd, msg, mp1, mp2);
     --inSendFromOtherThread;

@@ -50,8 +50,14 @@ struct Job {
   std::condition_variable cv;
 };
 
-std::vector<std::thread::id>& requesters() {
-  static std::vector<std::thread::id> v;
+// The threads whose requests the main thread is carrying out, innermost last, and
+// whether a window procedure is handling a message that thread sent.
+struct Requester {
+  std::thread::id thread;
+  bool inSentMessage = false;
+};
+std::vector<Requester>& requesters() {
+  static std::vector<Requester> v;
   return v;
 }
 
@@ -92,7 +98,7 @@ class Invoker : public QObject {
       if (job->state != Job::Pending) return;
       job->state = Job::Taken;
     }
-    requesters().push_back(job->requester);
+    requesters().push_back({job->requester});
     job->fn();
     requesters().pop_back();
     {
@@ -230,7 +236,20 @@ void PmPostToMainThread(const std::function<void()>& fn) {
 }
 
 std::thread::id PmCurrentRequester() {
-  return requesters().empty() ? std::this_thread::get_id() : requesters().back();
+  return requesters().empty() ? std::this_thread::get_id() : requesters().back().thread;
+}
+
+std::thread::id PmCurrentWindowCreator() {
+  if (requesters().empty() || requesters().back().inSentMessage) return std::this_thread::get_id();
+  return requesters().back().thread;
+}
+
+PmSentMessageScope::PmSentMessageScope() : outer(!requesters().empty() && requesters().back().inSentMessage) {
+  if (!requesters().empty()) requesters().back().inSentMessage = true;
+}
+
+PmSentMessageScope::~PmSentMessageScope() {
+  if (!requesters().empty()) requesters().back().inSentMessage = outer;
 }
 
 // ---- Anchor blocks and queues --------------------------------------------------------

@@ -36,6 +36,19 @@ void PmPostToMainThread(const std::function<void()>& fn);
 // On the main thread: the thread whose request is being carried out (the main
 // thread itself outside such requests).
 std::thread::id PmCurrentRequester();
+// On the main thread: the thread a window created now belongs to. That is the
+// requester, except while a window procedure handles a message another thread
+// sent: the procedure runs on the main thread, so what it opens (a window for the
+// sender's result, say) is the main thread's and stays when the sender ends.
+std::thread::id PmCurrentWindowCreator();
+// Marks the handling of a message sent by another thread (main thread).
+struct PmSentMessageScope {
+  PmSentMessageScope();
+  ~PmSentMessageScope();
+  PmSentMessageScope(const PmSentMessageScope&) = delete;
+  PmSentMessageScope& operator=(const PmSentMessageScope&) = delete;
+  bool outer;
+};
 
 // Modal loops that Qt runs (message boxes, menus, file dialogs): while one runs,
 // messages posted to the main queue are dispatched from inside it.

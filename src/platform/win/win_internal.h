@@ -105,7 +105,7 @@ struct PmWindow {
   HACCEL accel = 0;
   HPOINTER icon = 0;
   bool destroying = false;
-  std::thread::id creator;  // the thread that asked for the window
+  std::thread::id creator;  // the thread the window belongs to (PmCurrentWindowCreator)
   bool updateEnabled = true;
   // Frames: the creation flags; dialogs: modal state.
   ULONG frameFlags = 0;

@@ -254,7 +254,7 @@ HWND PmCreateWindow(HWND parent, PCSZ clsName, PCSZ text, ULONG style, LONG x, L
   w->parent = parent;
   w->owner = owner;
   w->text = text ? text : "";
-  w->creator = PmCurrentRequester();
+  w->creator = PmCurrentWindowCreator();
   w->x = x;
   w->y = y;
   w->cx = cx;
