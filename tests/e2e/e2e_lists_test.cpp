@@ -1,7 +1,8 @@
 // The jump list window of the running program with a stand-in browser: pages
 // typed into netscape.exe appear at once in the open window, a record is opened
-// back into the browser, and records removed from the window leave the file.
-// The window's records are read with pmctl.
+// back into the browser, and records removed from the window leave the file;
+// Ctrl+U caches the selected pages in a CacheUp window of its own. The windows'
+// records are read with pmctl.
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ namespace {
 const char kField[] = "title:Netscape/1015/1016";
 const char kJumpClient[] = "title:Lumivane Jump List/32776";
 const char kJumpRecords[] = "title:Lumivane Jump List/32776/151";
+const char kCacheUp[] = "title:Lumivane CacheUp of URLs";
+const char kCacheUpButton[] = "title:Lumivane CacheUp of URLs/32776/11";
 
 class ListsProgramTest : public ::testing::Test {
  protected:
@@ -28,6 +31,7 @@ class ListsProgramTest : public ::testing::Test {
     dir = temp.file("prog");
     ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
     e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
+    e2e::CopyFile(testenv::DistPath("sorbin.so"), dir + "/sorbin.so");
     SetDefaultSettings(&ProgramSettings);
     ProgramSettings.Browser = 0;
     ProgramSettings.Navigator.AutoLoad = 0;
@@ -90,6 +94,35 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
   EXPECT_EQ(Log("MAINLOG.FIL").find("Page 1 \x04"), std::string::npos);
   EXPECT_NE(Log("MAINLOG.FIL").find("Page 2 \x04"), std::string::npos);
   EXPECT_TRUE(std::regex_search(Records(), std::regex("\\t1\\tPage 2\\t"))) << Records();
+}
+
+// Ctrl+U (command 277) in the jump list: the CacheUp thread writes the list and
+// the window opens the CacheUp window, which stays after that thread has ended,
+// saves the selected page and, closed, lets the next Ctrl+U open a new one.
+TEST_F(ListsProgramTest, CtrlUCachesTheSelectedPageInACacheUpWindow) {
+  testenv::Background browser(dir + "/netscape.exe", {});
+  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+  testenv::Background program(dir + "/lumivane", {}, dir);
+  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
+  ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
+  Visit("Cached page", "/cached.html");
+  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("*\t1\tCached page\t") == 0; })) << Records();
+
+  const std::string cached = dir + "/cache/127.0.0.1_" + server.Url("/cached.html").substr(17);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    unlink(cached.c_str());
+    ASSERT_EQ(Pmctl({"command", kJumpClient, "277"}).status, 0);
+    ASSERT_EQ(Pmctl({"wait", kCacheUp, "--timeout", "30"}).status, 0) << Pmctl({"list", "--all"}).out;
+    // The run ends with its button turned to Close, the page saved.
+    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kCacheUpButton}).out == "Close\n"; }))
+        << Pmctl({"text", kCacheUp}).out;
+    EXPECT_NE(testenv::ReadFile(cached).find("The text of Cached page."), std::string::npos);
+    EXPECT_NE(Pmctl({"list", "--all"}).out.find("Lumivane CacheUp of URLs"), std::string::npos);
+    ASSERT_EQ(Pmctl({"press", kCacheUpButton}).status, 0);
+    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"list", "--all"}).out.find("Lumivane CacheUp of URLs") == std::string::npos; }));
+  }
 }
 
 }  // namespace
