@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ class ListsProgramTest : public ::testing::Test {
     return testenv::Run(testenv::DistPath("pmctl"), args);
   }
   static std::string Records() { return Pmctl({"records", kJumpRecords}).out; }
+  // netscape.exe, then the program, each up with its window; both end with the test.
+  void StartBrowserAndProgram() {
+    browser = std::make_unique<testenv::Background>(dir + "/netscape.exe", std::vector<std::string>{});
+    ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
+    program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
+    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  }
   std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
   void Visit(const std::string& title, const std::string& path) {
     server.Route(path, e2e::TitledPage(title));
@@ -51,13 +59,11 @@ class ListsProgramTest : public ::testing::Test {
   testenv::TempDir temp;
   std::string dir;
   testenv::LocalHttpServer server;
+  std::unique_ptr<testenv::Background> browser, program;
 };
 
 TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
 
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
@@ -100,10 +106,7 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
 // the window opens the CacheUp window, which stays after that thread has ended,
 // saves the selected page and, closed, lets the next Ctrl+U open a new one.
 TEST_F(ListsProgramTest, CtrlUCachesTheSelectedPageInACacheUpWindow) {
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
   Visit("Cached page", "/cached.html");
