@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "agent_request_settings.h"
 #include "browser_drive.h"
 #include "companion_loader.h"
 #include "browser_find.h"
@@ -289,6 +290,8 @@ void CreateAgent(HWND client) {
   CopyField(request.profilePath, ProfilePath);
   CopyField(request.agentDir, AgentDir);
   CopyField(request.cacheDir, CacheDir);
+  // The agent window that the library opens for the new agent fetches with these.
+  CopyAgentSettings(request);
   createAgent(MainClientWindow.load(), Container(client), &request);
 }
 
@@ -517,5 +520,6 @@ void StartCacheUp(HWND client, const char* listPath) {
   CopyField(request.agentDir, CacheDir);
   CopyField(request.title, "Lumivane CacheUp of URLs");
   CopyField(request.url, listPath);
+  CopyAgentSettings(request);  // the CacheUp fetches as the agents do
   state->cacheUpWindow = startCacheUp(&request);
 }

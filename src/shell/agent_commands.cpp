@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "agent_request_settings.h"
 #include "command_line.h"
 #include "companion_loader.h"
 #include "main_window.h"
@@ -30,10 +31,7 @@ void OpenAgentCommand(HWND hwnd, bool mineCurrentPage) {
   auto request = std::make_unique<AgentRequest>();
   FillAgentRequest(hwnd, *request);
   CopyField(request->cacheDir, CacheDir);
-  CopyField(request->proxyServer, ProgramSettings.ProxyServer);
-  CopyField(request->proxyPort, ProgramSettings.ProxyPort);
-  CopyField(request->proxyIgnore, ProgramSettings.ProxyIgnore);
-  request->proxyEnabled = ProgramSettings.ProxyEnabled;
+  CopyAgentSettings(*request);
   HWND agentWindow = AgentWindow.load();
   if (agentWindow) {
     BringWindowForward(agentWindow);

@@ -404,5 +404,26 @@ TEST_F(ListWindowTest, TheRightHandFieldFollowsTheRecords) {
   EXPECT_EQ(Text(field), "1 record");
 }
 
+// Command 280: the request handed to the agent library carries the directories
+// and the settings the agent window it may open fetches with.
+TEST_F(ListWindowTest, CreateAgentHandsTheAgentSettingsOn) {
+  SetDefaultSettings(&ProgramSettings);
+  CopyText(ProgramSettings.PMLikeHtm, sizeof ProgramSettings.PMLikeHtm, "asp php");
+  CopyText(ProgramSettings.PMLikeZip, sizeof ProgramSettings.PMLikeZip, "gz");
+  CopyText(ProgramSettings.ProxyServer, sizeof ProgramSettings.ProxyServer, "proxy.example");
+  CopyText(ProgramSettings.ProxyPort, sizeof ProgramSettings.ProxyPort, "3128");
+  CopyText(ProgramSettings.ProxyIgnore, sizeof ProgramSettings.ProxyIgnore, "localhost");
+  ProgramSettings.ProxyEnabled = 1;
+  WriteFile(program.log("MAR1997.LOG"), Lines(1, 2));
+  const HWND frame = OpenLog(program.log("MAR1997.LOG"));
+  SetCompanionDirectory(FAKE_COMPANION_DIR);
+  Command(frame, 280);
+  SetCompanionDirectory(std::getenv("LUMIVANE_DIST_DIR") ? std::getenv("LUMIVANE_DIST_DIR") : "");
+  SetDefaultSettings(&ProgramSettings);
+  EXPECT_EQ(testenv::ReadFile(std::string(ProgramDir) + "/agent-request"),
+            "agents=" + std::string(AgentDir) + "\ncache=" + CacheDir +
+                "\nhtm=asp php\nzip=gz\nproxy=proxy.example:3128 1\nignore=localhost\n");
+}
+
 }  // namespace
 }  // namespace listtest
