@@ -21,8 +21,11 @@ bool IsRecordLine(const char* piece);
 // Starts the load thread for the list window client on path; returns its id.
 TID StartListLoad(HWND client, const char* path);
 // Reads the file into the container; returns the number of records inserted. Any
-// number of lines is shown: records are allocated in parts of at most 65,535.
-ULONG LoadRecords(HWND container, const char* path);
+// number of lines is shown: records are allocated in parts of at most 65,535. For
+// a title sort order (1 or 5) the records go in already in that order, so that
+// sorting the container after costs one pass; any other order inserts them in the
+// file's order.
+ULONG LoadRecords(HWND container, const char* path, LONG order = 0);
 // The number of line pieces of the file, 0 when it cannot be opened.
 ULONG CountLines(const char* path);
 // The date key of the bookmark-folder library (a key larger for a later date and

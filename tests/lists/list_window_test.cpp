@@ -83,6 +83,56 @@ TEST_F(ListWindowTest, TitlesSortWithoutRegardToCaseAndDescendingReverses) {
   EXPECT_TRUE(Records(frame)[0]->core.flRecordAttr & CRA_SELECTED);
 }
 
+// A window opened in a title order gets its records in that order straight from
+// the load; what it shows must be exactly what sorting the file's order shows:
+// equal titles (of any case) in file order, long shared beginnings, a title that
+// begins another, bytes above 127, malformed lines and a line longer than a piece.
+TEST_F(ListWindowTest, ALogOpenedInATitleOrderShowsWhatSortingItShows) {
+  std::string text;
+  const char* titles[] = {"Weather News Forum", "weather news forum", "Weather News", "Weather News Forum!",
+                          "WEATHER NEWS FORUM", "\xe9t\xe9 Weather", "Weather", "", "Weather News Forum", "Zoo"};
+  int i = 0;
+  for (const char* title : titles) {
+    text += Line(title, "http://example.com/" + std::to_string(++i));
+    if (i == 3) text += "no separator here\r\n";
+  }
+  text += Line(std::string(1100, 'w'), "http://example.com/long") + Line("weather", "http://example.com/last");
+  WriteFile(program.log("MAR1997.LOG"), text);
+  struct Shown {
+    std::vector<ULONG> numbers;
+    std::vector<std::string> texts;  // the four texts of each record, every byte
+  };
+  auto shown = [](HWND frame) {
+    Shown s;
+    for (UrlRecord* r : Records(frame)) {
+      s.numbers.push_back(r->number);
+      s.texts.emplace_back(reinterpret_cast<const char*>(&r->texts), sizeof r->texts);
+    }
+    return s;
+  };
+  JumpSort = 0;
+  const Shown fileOrder = shown(OpenLog(program.log("MAR1997.LOG")));
+  ASSERT_EQ(fileOrder.numbers.size(), 12u);  // the long line's first piece has no separator
+  // Each record holds exactly what the line parser makes of its line.
+  for (size_t k = 0; k < 3; ++k) {
+    std::string line = Line(titles[k], "http://example.com/" + std::to_string(k + 1));
+    UrlTexts parsed;
+    ParseLogLine(line.data(), &parsed);
+    EXPECT_EQ(fileOrder.texts[k], std::string(reinterpret_cast<const char*>(&parsed), sizeof parsed)) << k;
+  }
+  for (const auto& [order, command] : {std::pair<SHORT, USHORT>{1, 376}, {5, 380}}) {
+    JumpSort = 0;
+    const HWND sortedAfter = OpenLog(program.log("MAR1997.LOG"));
+    Command(sortedAfter, command);
+    JumpSort = order;
+    const HWND sortedAtLoad = OpenLog(program.log("MAR1997.LOG"));
+    const Shown expected = shown(sortedAfter), got = shown(sortedAtLoad);
+    EXPECT_EQ(got.numbers, expected.numbers) << "order " << order;
+    EXPECT_EQ(got.texts, expected.texts) << "order " << order;
+    EXPECT_TRUE(Records(sortedAtLoad)[0]->core.flRecordAttr & CRA_SELECTED);
+  }
+}
+
 TEST_F(ListWindowTest, DatesSortByDateAndTime) {
   WriteFile(program.log("MAR1997.LOG"), Line("late", "http://a/", "1997/03/01", "11:00am") +
                                              Line("early", "http://b/", "1997/03/01", "12:30am") +

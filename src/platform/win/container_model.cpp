@@ -294,9 +294,12 @@ MRESULT CnrModel::sortRecord(PFNCNRSORT compare, PVOID storage) {
   if (compare == nullptr) return MRFROMLONG(FALSE);
   // Stable: records that compare equal keep their item order, so the same sort
   // gives the same picture every time.
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](RECORDCORE* a, RECORDCORE* b) { return compare(a, b, storage) < 0; });
-  reindex(0);
+  // Records inserted in order already (a list filled sorted) cost one pass.
+  const auto before = [&](RECORDCORE* a, RECORDCORE* b) { return compare(a, b, storage) < 0; };
+  if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+    std::stable_sort(order_.begin(), order_.end(), before);
+    reindex(0);
+  }
   anchor_ = npos;
   repaint();
   return MRFROMLONG(TRUE);

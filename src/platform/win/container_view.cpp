@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pmdrg.h"
 
@@ -73,51 +75,72 @@ void CnrView::modelChanged(bool layout) {
 
 // Widths come from the titles and the widest cells. Measuring every text of a
 // large container would cost more than the rest of the drawing, so each string
-// column measures only its longest texts by bytes.
+// column measures only its longest texts by bytes, and a number column its
+// largest number. The cells of all columns are looked at in one pass over the
+// records, each record's texts while it is at hand.
 void CnrView::measure() {
   if (measuredGeneration_ == model_->layoutGeneration()) return;
   measuredGeneration_ = model_->layoutGeneration();
   const QFontMetrics fm = fontMetrics();
   const auto& fields = model_->fields();
   widths_.assign(fields.size(), 0);
+  std::vector<int> w(fields.size(), 0);
+  std::vector<size_t> strings, numbers;  // the columns measured from their cells
+  for (size_t c = 0; c < fields.size(); ++c) {
+    const FIELDINFO* f = fields[c];
+    if ((f->flData & CFA_INVISIBLE) || f->cxWidth != 0) continue;
+    if ((f->flTitle & CFA_STRING) && f->pTitleData != nullptr) {
+      const QStringList parts = toQString_(static_cast<const char*>(f->pTitleData)).split('\n');
+      for (const QString& part : parts) w[c] = std::max(w[c], fm.horizontalAdvance(part));
+    }
+    if (f->flData & CFA_BITMAPORICON) {
+      LONG icon = model_->info().slBitmapOrIcon.cx > 0 ? model_->info().slBitmapOrIcon.cx : 32;
+      w[c] = std::max(w[c], static_cast<int>(icon));
+    } else if (f->flData & CFA_ULONG) {
+      numbers.push_back(c);
+    } else if (f->flData & CFA_STRING) {
+      strings.push_back(c);
+    }
+  }
+  std::vector<ULONG> largest(numbers.size(), 0);
+  std::vector<std::vector<std::pair<size_t, size_t>>> longest(strings.size());  // (length, record index)
+  const size_t n = model_->recordCount();
+  for (size_t i = 0; i < n; ++i) {
+    const char* record = reinterpret_cast<const char*>(model_->record(i));
+    for (size_t k = 0; k < numbers.size(); ++k) {
+      ULONG value;
+      std::memcpy(&value, record + fields[numbers[k]]->offStruct, sizeof value);
+      largest[k] = std::max(largest[k], value);
+    }
+    for (size_t k = 0; k < strings.size(); ++k) {
+      const char* text = nullptr;
+      std::memcpy(&text, record + fields[strings[k]]->offStruct, sizeof text);
+      const size_t len = text != nullptr ? std::strlen(text) : 0;
+      auto& heap = longest[k];
+      if (heap.size() < kLongestMeasured) {
+        heap.emplace_back(len, i);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+      } else if (len > heap.front().first) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        heap.back() = {len, i};
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+      }
+    }
+  }
+  // The largest number has the most digits.
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const int digits = static_cast<int>(std::to_string(largest[k]).size());
+    w[numbers[k]] = std::max(w[numbers[k]], fm.horizontalAdvance(QString(digits, '0')));
+  }
+  for (size_t k = 0; k < strings.size(); ++k) {
+    const FIELDINFO* f = fields[strings[k]];
+    for (const auto& [len, i] : longest[k])
+      w[strings[k]] = std::max(w[strings[k]], fm.horizontalAdvance(toQString_(CnrModel::cellText(model_->record(i), f))));
+  }
   for (size_t c = 0; c < fields.size(); ++c) {
     const FIELDINFO* f = fields[c];
     if (f->flData & CFA_INVISIBLE) continue;
-    if (f->cxWidth != 0) {
-      widths_[c] = static_cast<int>(f->cxWidth);
-      continue;
-    }
-    int w = 0;
-    if ((f->flTitle & CFA_STRING) && f->pTitleData != nullptr) {
-      const QStringList parts = toQString_(static_cast<const char*>(f->pTitleData)).split('\n');
-      for (const QString& part : parts) w = std::max(w, fm.horizontalAdvance(part));
-    }
-    size_t n = model_->recordCount();
-    if (f->flData & CFA_BITMAPORICON) {
-      LONG icon = model_->info().slBitmapOrIcon.cx > 0 ? model_->info().slBitmapOrIcon.cx : 32;
-      w = std::max(w, static_cast<int>(icon));
-    } else if (f->flData & CFA_ULONG) {
-      size_t digits = 1;
-      for (size_t i = 0; i < n; ++i) digits = std::max(digits, CnrModel::cellText(model_->record(i), f).size());
-      w = std::max(w, fm.horizontalAdvance(QString(static_cast<int>(digits), '0')));
-    } else if (f->flData & CFA_STRING) {
-      std::vector<std::pair<size_t, size_t>> longest;  // (length, record index)
-      for (size_t i = 0; i < n; ++i) {
-        const char* text = nullptr;
-        std::memcpy(&text, reinterpret_cast<const char*>(model_->record(i)) + f->offStruct, sizeof text);
-        size_t len = text != nullptr ? std::strlen(text) : 0;
-        if (longest.size() < kLongestMeasured) {
-          longest.emplace_back(len, i);
-          std::push_heap(longest.begin(), longest.end(), std::greater<>());
-        } else if (len > longest.front().first) {
-          std::pop_heap(longest.begin(), longest.end(), std::greater<>());
-          longest.back() = {len, i};
-          std::push_heap(longest.begin(), longest.end(), std::greater<>());
-        }
-      }
-      for (const auto& [len, i] : longest) w = std::max(w, fm.horizontalAdvance(toQString_(CnrModel::cellText(model_->record(i), f))));
-    }
-    widths_[c] = w + 2 * kPad + ((f->flData & CFA_SEPARATOR) ? 1 : 0);
+    widths_[c] = f->cxWidth != 0 ? static_cast<int>(f->cxWidth) : w[c] + 2 * kPad + ((f->flData & CFA_SEPARATOR) ? 1 : 0);
   }
 }
 
