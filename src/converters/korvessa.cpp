@@ -74,11 +74,11 @@ void SetStatus(HWND dialog, const char* format, const char* text = nullptr, int 
 // gives them.
 std::vector<std::string> FindFiles(const std::string& directory, const char* pattern) {
   std::vector<std::string> names;
-  const std::string spec = directory + "/" + pattern;
+  const std::string searchPath = directory + "/" + pattern;
   HDIR dir = HDIR_CREATE;
   FILEFINDBUF3 found;
   ULONG count = 1;
-  if (DosFindFirst(spec.c_str(), &dir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD) != 0) return names;
+  if (DosFindFirst(searchPath.c_str(), &dir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD) != 0) return names;
   do names.emplace_back(found.achName);
   while ((count = 1, DosFindNext(dir, &found, sizeof found, &count) == 0));
   DosFindClose(dir);
