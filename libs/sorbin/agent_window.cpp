@@ -294,7 +294,7 @@ void RunDone(HWND client) {
   std::snprintf(text, sizeof text, "%s, %d failed", result.stopped ? "Stopped" : "Done", result.failed);
   state->view.ShowProgress(state->run.progress(), text);
   if (state->exitWhenDone && state->request.client)
-    WinPostMsg(state->request.client, 8046, MPFROMLONG(code), MPVOID);  // UM_CLOSEWITHCODE
+    WinPostMsg(state->request.client, UM_CLOSEWITHCODE, MPFROMLONG(code), MPVOID);
 }
 
 MRESULT EXPENTRY AgentWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -330,7 +330,7 @@ MRESULT EXPENTRY AgentWindowProc(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case UM_RUNNAMED:
       if (state && !RunAgent(client, state->runningAgent) && state->exitWhenDone && state->request.client)
-        WinPostMsg(state->request.client, 8046, MPFROMLONG(4), MPVOID);
+        WinPostMsg(state->request.client, UM_CLOSEWITHCODE, MPFROMLONG(4), MPVOID);
       return 0;
     case kAgentsChangedMessage:
       if (state) FillAgents(client, mp1 ? static_cast<const char*>(PVOIDFROMMP(mp1)) : "");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "companion_entries.h"
 #include "pmcolors.h"
 #include "text_list.h"
 
@@ -150,7 +151,7 @@ void RunView::OpenSelected(HWND mainClient) const {
   }
   // UM_LOADURL of the main window: the text is read before the call returns.
   std::string url = FileUrl(item.file);
-  if (mainClient) WinSendMsg(mainClient, 1459, MPFROMP(url.c_str()), MPVOID);
+  if (mainClient) WinSendMsg(mainClient, UM_LOADURL, MPFROMP(url.c_str()), MPVOID);
 }
 
 }  // namespace sorbin

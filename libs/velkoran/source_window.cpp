@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "companion_entries.h"
 #include "companion_records.h"
 #include "page_miner.h"
 #include "pmwin.h"
@@ -16,7 +17,6 @@ const char kClass[] = "VelkoranSourceWindow";
 const char kTitle[] = "Lumivane URL Source Editor";
 constexpr ULONG kUrl = 10, kFetch = 11, kSource = 12, kSave = 13, kLoad = 14, kStatus = 15;
 constexpr ULONG UM_FETCHED = WM_USER + 3400;
-constexpr ULONG UM_LOADURL = 1459;  // the main window loads mp1's URL into the browser
 constexpr size_t kMaxSource = 4u << 20;
 
 struct EditorState {
