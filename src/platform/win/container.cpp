@@ -87,14 +87,6 @@ QWidget* CreateContainer(PmWindow* w, QWidget* parent) {
   return view;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = ContainerProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateContainer;
-    PmRegisterControlClass(WC_CONTAINER, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_CONTAINER, ContainerProc, CreateContainer);
 
 }  // namespace

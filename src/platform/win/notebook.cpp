@@ -89,14 +89,6 @@ QWidget* CreateNotebook(PmWindow* w, QWidget* parent) {
   return view;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = NotebookProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateNotebook;
-    PmRegisterControlClass(WC_NOTEBOOK, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_NOTEBOOK, NotebookProc, CreateNotebook);
 
 }  // namespace

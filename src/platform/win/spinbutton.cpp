@@ -38,14 +38,6 @@ QWidget* CreateSpinButton(PmWindow* w, QWidget* parent) {
   return view;
 }
 
-struct Registrar {
-  Registrar() {
-    PmClass cls;
-    cls.proc = SpinButtonProc;
-    cls.cbWindowData = 8;
-    cls.createWidget = CreateSpinButton;
-    PmRegisterControlClass(WC_SPINBUTTON, std::move(cls));
-  }
-} registrar;
+const PmControlRegistration registration(WC_SPINBUTTON, SpinButtonProc, CreateSpinButton);
 
 }  // namespace

@@ -125,11 +125,10 @@ struct PmClass {
   std::function<QWidget*(PmWindow* w, QWidget* parentWidget)> createWidget;
 };
 
-// Registers a class of the layer under its public name (e.g. WC_BUTTON) and the
-// text name ("#3"). Each control class is its own file and registers itself.
-void PmRegisterControlClass(PCSZ publicName, PmClass cls);
 const PmClass* PmFindClass(PCSZ name);
-// Registers a control class at load time: `static PmControlRegistration r(WC_X, Proc, Create);`
+// Registers a class of the layer at load time under its public name (e.g. WC_BUTTON)
+// and its text name ("#3"); each control's file holds one:
+// `const PmControlRegistration registration(WC_X, Proc, Create);`
 struct PmControlRegistration {
   PmControlRegistration(PCSZ publicName, PFNWP proc,
                         std::function<QWidget*(PmWindow* w, QWidget* parentWidget)> createWidget, ULONG style = 0);

@@ -137,20 +137,16 @@ std::string PmClassKey(PCSZ name) {
   return name;
 }
 
-void PmRegisterControlClass(PCSZ publicName, PmClass cls) {
-  std::string key = PmClassKey(publicName);
-  cls.name = key;
-  classes()[key] = std::make_unique<PmClass>(std::move(cls));
-}
-
 PmControlRegistration::PmControlRegistration(PCSZ publicName, PFNWP proc,
                                              std::function<QWidget*(PmWindow*, QWidget*)> createWidget, ULONG style) {
-  PmClass cls;
-  cls.proc = proc;
-  cls.style = style;
-  cls.cbWindowData = 8;  // the user word (QWL_USER) of every control
-  cls.createWidget = std::move(createWidget);
-  PmRegisterControlClass(publicName, std::move(cls));
+  const std::string key = PmClassKey(publicName);
+  auto cls = std::make_unique<PmClass>();
+  cls->name = key;
+  cls->proc = proc;
+  cls->style = style;
+  cls->cbWindowData = 8;  // the user word (QWL_USER) of every control
+  cls->createWidget = std::move(createWidget);
+  classes()[key] = std::move(cls);
 }
 
 const PmClass* PmFindClass(PCSZ name) {
