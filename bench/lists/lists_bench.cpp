@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_util.h"
-#include "companion_loader.h"
+#include "bench_program.h"
 #include "list_load.h"
 #include "list_window.h"
 #include "program_paths.h"
-#include "program_resources.h"
 #include "program_state.h"
 #include "settings.h"
 #include "text.h"
@@ -90,18 +88,8 @@ ULONG RecordCount(HWND frame) {
 }  // namespace
 
 int main() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  BenchProgramDir dir;
-  HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
-  MainAnchorBlock = hab;
-  SetDefaultSettings(&ProgramSettings);
-  SetCompanionDirectory(COMPANION_DIR);
-  PmSetMessageBoxHook([](const PmMessageBoxCall& box) {
-    std::fprintf(stderr, "message box: %s\n", box.text);
-    return static_cast<ULONG>(MBID_OK);
-  });
-  RegisterProgramResources();
+  BenchProgram program(COMPANION_DIR);
+  const HAB hab = program.hab();
   RegisterListResources();
   static WindowSlot jumpSlot{0};
   SetJumpListSlot(&jumpSlot);
@@ -158,7 +146,5 @@ int main() {
   std::printf("adding one record to a jump list window of 1,000 records: %.2f ms (median of 20; the monitor's cycle is 1 s)\n",
               adds[adds.size() / 2] * 1000);
   WinSendMsg(WinWindowFromID(jumpSlot, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(hab);
   return 0;
 }

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_util.h"
+#include "bench_program.h"
 #include "clock.h"
-#include "companion_loader.h"
 #include "program_paths.h"
-#include "program_resources.h"
 #include "program_state.h"
-#include "settings.h"
 #include "site_totals.h"
 #include "site_window.h"
 
@@ -81,18 +78,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  BenchProgramDir dir;
-  HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
-  MainAnchorBlock = hab;
-  SetDefaultSettings(&ProgramSettings);
-  SetCompanionDirectory(COMPANION_DIR);
-  PmSetMessageBoxHook([](const PmMessageBoxCall& box) {
-    std::fprintf(stderr, "message box: %s\n", box.text);
-    return static_cast<ULONG>(MBID_OK);
-  });
-  RegisterProgramResources();
+  BenchProgram program(COMPANION_DIR);
+  const HAB hab = program.hab();
   const std::tm now = QueryLocalTime();
 
   std::vector<double> window, totals, stall;
@@ -119,7 +106,5 @@ int main() {
               static_cast<unsigned long>(shown));
   std::printf("  longest single message       %8.3f s   (the window's thread stays free for the toolbar)\n",
               Median(stall));
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(hab);
   return 0;
 }
