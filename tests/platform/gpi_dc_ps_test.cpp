@@ -1,6 +1,9 @@
 // Device contexts and presentation spaces: which DCs open, what the display reports,
 // association rules, and the seam through which windows paint.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "gpi_fixture.h"
 #include "gpi_internal.h"
@@ -148,6 +151,19 @@ TEST(GpiUnsupported, FailsAndIsLoudInDebugBuilds) {
                      "unsupported call GpiCreateBitmap");
   EXPECT_DEBUG_DEATH(EXPECT_EQ(GpiBitBlt(ps.hps, source.hps, 3, points, ROP_DSTINVERT, BBO_OR), GPI_ERROR),
                      "unsupported call GpiBitBlt");
+}
+
+// A process may end with a bitmap still selected into a memory PS (a window that
+// was never destroyed): it ends quietly, its painter ended before the bitmap goes.
+TEST(GpiPs, AProcessEndsQuietlyWithABitmapStillSelected) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto* left = new gpitest::MemoryPS(8, 8);  // never released
+        GpiErase(left->hps);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("QPaintDevice")));
 }
 
 TEST(GpiPs, MemoryPsLendsItsBitmapPainterToTheWindowFamily) {

@@ -25,18 +25,21 @@ struct Table {
 };
 
 // Each kind of handle has its own range, so that one passed for another is refused.
-Table<Dc>& Dcs() {
-  static Table<Dc> table(0x0D000000u);
-  return table;
+// The bitmaps are declared first so that at the process's end the presentation
+// spaces go before them: a painter still on a selected bitmap (a window never
+// destroyed) then ends before its bitmap is freed.
+struct Tables {
+  Table<Bitmap> bitmaps{0x0B000000u};
+  Table<Ps> pss{0x05000000u};
+  Table<Dc> dcs{0x0D000000u};
+};
+Tables& AllTables() {
+  static Tables tables;
+  return tables;
 }
-Table<Ps>& Pss() {
-  static Table<Ps> table(0x05000000u);
-  return table;
-}
-Table<Bitmap>& Bitmaps() {
-  static Table<Bitmap> table(0x0B000000u);
-  return table;
-}
+Table<Dc>& Dcs() { return AllTables().dcs; }
+Table<Ps>& Pss() { return AllTables().pss; }
+Table<Bitmap>& Bitmaps() { return AllTables().bitmaps; }
 
 }  // namespace
 
