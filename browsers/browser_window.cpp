@@ -32,14 +32,6 @@ BrowserState& State() {
   return state;
 }
 
-std::string WindowText(HWND hwnd) {
-  LONG len = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
-  LONG got = WinQueryWindowText(hwnd, len + 1, text.data());
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return text;
-}
-
 void ShowPage(const Page& page) {
   BrowserState& s = State();
   if (s.layout->disableWhileLoading) WinEnableWindow(s.field, TRUE);
@@ -147,6 +139,14 @@ MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+std::string WindowText(HWND hwnd) {
+  LONG len = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+  LONG got = WinQueryWindowText(hwnd, len + 1, text.data());
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
 
 HWND CreateBrowserWindow(HAB hab, const Layout& layout, const FetchOptions& options) {
   BrowserState& s = State();

@@ -13,6 +13,8 @@ namespace browser {
 
 // Creates and shows the browser's frame window; 0 on failure.
 HWND CreateBrowserWindow(HAB hab, const Layout& layout, const FetchOptions& options);
+// The whole text of a window.
+std::string WindowText(HWND hwnd);
 // Loads `url` as if it had been typed into the field and Enter pressed.
 void LoadAddress(const std::string& url);
 

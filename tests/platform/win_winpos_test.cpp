@@ -98,6 +98,36 @@ TEST_F(PosTest, MovesSizesAndStates) {
   EXPECT_FALSE(WinIsWindowEnabled(w));
 }
 
+// WM_ADJUSTWINDOWPOS comes before the change with what was asked; what the window
+// leaves in the SWP is what is done, and SWP_NOADJUST asks nothing.
+std::vector<ULONG> asked;
+MRESULT EXPENTRY KeepsHidden(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_ADJUSTWINDOWPOS) {
+    auto* swp = static_cast<PSWP>(PVOIDFROMMP(mp1));
+    asked.push_back(swp->fl);
+    swp->fl &= ~(SWP_SHOW | SWP_ZORDER);
+    swp->cx = 50;
+  }
+  return WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+TEST_F(PosTest, TheWindowAdjustsAChangeBeforeItIsMade) {
+  asked.clear();
+  WinRegisterClass(hab, "KeepsHidden", KeepsHidden, 0, 0);
+  HWND w = Track(WinCreateWindow(HWND_DESKTOP, "KeepsHidden", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr));
+  asked.clear();
+  WinSetWindowPos(w, HWND_TOP, 5, 6, 200, 100, SWP_SHOW | SWP_ZORDER | SWP_MOVE | SWP_SIZE);
+  EXPECT_EQ(asked, (std::vector<ULONG>{SWP_SHOW | SWP_ZORDER | SWP_MOVE | SWP_SIZE}));
+  EXPECT_FALSE(WinIsWindowVisible(w));
+  SWP swp;
+  WinQueryWindowPos(w, &swp);
+  EXPECT_EQ(swp.x, 5);
+  EXPECT_EQ(swp.cx, 50);
+  WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_SHOW | SWP_NOADJUST);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(WinIsWindowVisible(w));
+}
+
 TEST_F(PosTest, MappingPointsAndRectangles) {
   HWND top = Track(Make(HWND_DESKTOP, 100, 200, 300, 300));
   HWND a = Make(top, 10, 20, 100, 100);

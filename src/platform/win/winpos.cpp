@@ -128,6 +128,20 @@ void MoveInZOrder(PmWindow* w, HWND behind) {
 bool SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   PmWindow* w = PmWindowFromHwnd(hwnd);
   if (!w) return false;
+  // The window may adjust the change before it is made, as PM lets it: a frame
+  // that stands for another program's window stays hidden and raises that one.
+  if (!(fl & SWP_NOADJUST)) {
+    SWP change{fl, cy, cx, y, x, behind, hwnd, 0, 0};
+    PmCallWindowProc(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&change), MPVOID);
+    w = PmWindowFromHwnd(hwnd);
+    if (!w) return false;
+    fl = change.fl;
+    x = change.x;
+    y = change.y;
+    cx = change.cx;
+    cy = change.cy;
+    behind = change.hwndInsertBehind;
+  }
   if (fl & SWP_MINIMIZE) {
     if (!w->minimized) {
       w->restore = SWP{0, w->cy, w->cx, w->y, w->x, 0, hwnd, 0, 0};
