@@ -22,15 +22,7 @@ class AltLocationTest : public BrowserTest {
     return frame;
   }
   // The open dialog 324, found from another thread while the main thread runs it.
-  static HWND WaitForDialog() {
-    for (int i = 0; i < 2000; ++i) {
-      for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
-        if (WinQueryWindowUShort(h, QWS_ID) == IDD_ALTLOCATION && WinIsWindowVisible(h)) return h;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
-  }
+  static HWND WaitForDialog() { return testenv::WaitForTopWindow(IDD_ALTLOCATION); }
   // Presses the dialog's buttons from a helper thread with a message queue.
   static void Press(std::initializer_list<USHORT> commands) {
     HAB hab = WinInitialize(0);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "eventually.h"
 #include "local_http_server.h"
 #include "page_fetch.h"
 #include "test_env.h"
@@ -141,7 +142,7 @@ TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
 
   PageLoader loader;
   loader.Load(server.Url("/stall"), record);
-  while (server.requests() < 1) std::this_thread::yield();
+  ASSERT_TRUE(testenv::Eventually([&] { return server.requests() >= 1; }));
   loader.Halt();
   ASSERT_TRUE(waitFor(1));
   EXPECT_TRUE(done[0].halted);
@@ -149,7 +150,7 @@ TEST(PageFetch, StalledLoadIsHaltedReplacedOrTimedOut) {
 
   // The replaced load is abandoned: only the page asked for last is reported.
   loader.Load(server.Url("/stall"), record);
-  while (server.requests() < 2) std::this_thread::yield();
+  ASSERT_TRUE(testenv::Eventually([&] { return server.requests() >= 2; }));
   loader.Load(server.Url("/page"), record);
   ASSERT_TRUE(waitFor(2));
   EXPECT_TRUE(done[1].loaded);

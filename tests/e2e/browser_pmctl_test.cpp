@@ -1,6 +1,7 @@
 // The stand-in browsers driven from outside with pmctl, pages from a local server.
 #include <gtest/gtest.h>
 
+#include "eventually.h"
 #include "local_http_server.h"
 #include "process_runner.h"
 #include "test_env.h"
@@ -58,8 +59,7 @@ TEST_F(BrowserDrivenByPmctl, NetscapeLoadsTypedAddressesAndAnswersEveryForm) {
   // View/Reload through the client window (FID_CLIENT) asks the server again.
   int before = server_.requests();
   ASSERT_EQ(Pmctl({"command", "title:Netscape/32776", "102"}).status, 0);
-  for (int i = 0; i < 600 && server_.requests() == before; ++i) usleep(10000);
-  EXPECT_GT(server_.requests(), before);
+  EXPECT_TRUE(testenv::Eventually([&] { return server_.requests() > before; }));
 
   // The picture of the window, saved by the browser's process.
   std::string png = tmp_.file("netscape.png");
@@ -82,17 +82,13 @@ TEST_F(BrowserDrivenByPmctl, ExplorerDisablesItsFieldWhileLoadingAndHaltEndsTheL
   ASSERT_GT(browser.pid(), 0);
   RunResult r = Pmctl({"wait", "title:IBM WebExplorer/106/107", "--timeout", "60"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (int i = 0; i < 600 && server_.requests() == 0; ++i) usleep(10000);
+  EXPECT_TRUE(testenv::Eventually([&] { return server_.requests() > 0; }));
   r = Pmctl({"tree", "title:IBM WebExplorer/106"});
   EXPECT_NE(r.out.find("id=107 class=#6 disabled"), std::string::npos) << r.out;
 
   ASSERT_EQ(Pmctl({"command", "title:IBM WebExplorer/32776", "101"}).status, 0);  // ~File/~Halt
-  bool enabled = false;
-  for (int i = 0; i < 600 && !enabled; ++i) {
-    enabled = Pmctl({"tree", "title:IBM WebExplorer/106"}).out.find("disabled") == std::string::npos;
-    if (!enabled) usleep(10000);
-  }
-  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(testenv::Eventually(
+      [&] { return Pmctl({"tree", "title:IBM WebExplorer/106"}).out.find("disabled") == std::string::npos; }));
 
   // Typed characters reach the field one by one.
   ASSERT_EQ(Pmctl({"settext", "title:IBM WebExplorer/106/107", ""}).status, 0);
@@ -111,13 +107,12 @@ TEST(PmctlMessageBoxes, BoxIsListedReadAndAnsweredByItsButtonId) {
   ASSERT_EQ(Pmctl({"command", "title:Peer Window/32776", "998"}).status, 0);
 
   std::string box;
-  for (int i = 0; i < 600 && box.empty(); ++i) {
+  ASSERT_TRUE(testenv::Eventually([&] {
     RunResult all = Pmctl({"list", "--all"});
     size_t at = all.out.find(" " + std::to_string(peer.pid()) + " \n");  // a box with an empty title
     if (at != std::string::npos) box = all.out.substr(all.out.rfind('\n', at) + 1, 8);
-    if (box.empty()) usleep(10000);
-  }
-  ASSERT_FALSE(box.empty());
+    return !box.empty();
+  }));
   EXPECT_EQ(Pmctl({"list"}).out.find(box), std::string::npos);  // not in the switch list
   EXPECT_EQ(Pmctl({"text", box + "/100"}).out, "Stop searching?\n");
   RunResult tree = Pmctl({"tree", box});

@@ -87,9 +87,9 @@ TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowse
   server.Route("/shown.html", e2e::TitledPage("Shown page"));
   ASSERT_EQ(Pmctl({"settext", kField, server.Url("/shown.html")}).status, 0);
   ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find("Shown page") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find("Shown page") != std::string::npos; }));
   ASSERT_EQ(Pmctl({"command", kMain, "283"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return Exists(Cached("Shown page", "/shown.html")); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Exists(Cached("Shown page", "/shown.html")); }));
   EXPECT_NE(testenv::ReadFile(dir + "/sorbin/Shown page.agent").find("url=" + server.Url("/shown.html")),
             std::string::npos);
 }
@@ -113,7 +113,7 @@ TEST_F(AgentProgramTest, Command302ShowsTheLinesFoundInALogWindow) {
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Archive Search Results", "--timeout", "30"}).status, 0);
   const std::string results = "title:Lumivane Archive Search Results/32776/151";
   std::string records;
-  EXPECT_TRUE(e2e::WaitFor([&] { return (records = Pmctl({"records", results}).out).find("q2.example") != std::string::npos; }))
+  EXPECT_TRUE(testenv::Eventually([&] { return (records = Pmctl({"records", results}).out).find("q2.example") != std::string::npos; }))
       << records;
   EXPECT_NE(records.find("http://q.example/"), std::string::npos);
   EXPECT_EQ(records.find("o.example"), std::string::npos);
@@ -123,18 +123,17 @@ TEST_F(AgentProgramTest, Command302ShowsTheLinesFoundInALogWindow) {
 // add-on, which shows the source of the page the browser shows.
 TEST_F(AgentProgramTest, Command467SaysWhatIsMissingOrOpensTheEditorOnTheBrowsersPage) {
   auto boxText = [](pid_t pid) {
-    for (int i = 0; i < 3000; ++i) {
+    std::string box;
+    testenv::Eventually([&] {
       const std::string all = Pmctl({"list", "--all"}).out;
       size_t at = all.find(" " + std::to_string(pid) + " \n");  // a box with an empty title
-      if (at != std::string::npos) {
-        std::string box = all.substr(all.rfind('\n', at) + 1, 8);
-        std::string text = Pmctl({"text", box + "/100"}).out;
-        Pmctl({"press", box + "/1"});
-        return text;
-      }
-      usleep(10000);
-    }
-    return std::string();
+      if (at != std::string::npos) box = all.substr(all.rfind('\n', at) + 1, 8);
+      return !box.empty();
+    });
+    if (box.empty()) return std::string();
+    std::string text = Pmctl({"text", box + "/100"}).out;
+    Pmctl({"press", box + "/1"});
+    return text;
   };
   {
     testenv::Background program(dir + "/lumivane", {}, dir);
@@ -158,14 +157,14 @@ TEST_F(AgentProgramTest, Command467SaysWhatIsMissingOrOpensTheEditorOnTheBrowser
   server.Route("/source.html", e2e::TitledPage("Source page"));
   ASSERT_EQ(Pmctl({"settext", kField, server.Url("/source.html")}).status, 0);
   ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find("Source page") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find("Source page") != std::string::npos; }));
   testenv::Background program(dir + "/lumivane", {}, dir);
   ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
   ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
   const char kEditor[] = "title:Lumivane URL Source Editor/32776";
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane URL Source Editor", "--timeout", "30"}).status, 0);
   EXPECT_EQ(Pmctl({"text", std::string(kEditor) + "/10"}).out, server.Url("/source.html") + "\n");
-  EXPECT_TRUE(e2e::WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     return Pmctl({"text", std::string(kEditor) + "/12"}).out.find("The text of Source page.") != std::string::npos;
   })) << Pmctl({"text", std::string(kEditor) + "/12"}).out;
 }

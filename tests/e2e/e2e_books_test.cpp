@@ -46,7 +46,7 @@ class BooksProgramTest : public ::testing::Test {
     server.Route(path, e2e::TitledPage(title));
     ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
     ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
   }
   static void Picture(const std::string& window, const std::string& name) {
     const char* folder = std::getenv("LUMIVANE_SCREENSHOT_DIR");
@@ -66,12 +66,12 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
   ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
   Visit("Bookmark me & <keep>", "/b");
   const std::string url = server.Url("/b");
-  ASSERT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/log/MAINLOG.FIL").find(url) != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::ReadFile(dir + "/log/MAINLOG.FIL").find(url) != std::string::npos; }));
 
   // Command 204: the folder list, with the one folder.
   ASSERT_EQ(Pmctl({"command", kMain, "204"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Bookmark Folders", "--timeout", "30"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", std::string(kFolders) + "/160"}).out.find("news") != std::string::npos; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"records", std::string(kFolders) + "/160"}).out.find("news") != std::string::npos; }));
 
   // Command 203: the chooser names the page; the folder is typed and OK pressed.
   ASSERT_EQ(Pmctl({"command", kMain, "203"}).status, 0);
@@ -81,18 +81,18 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
   Picture(kChooser, "folder_chooser.png");
   ASSERT_EQ(Pmctl({"press", std::string(kChooser) + "/1"}).status, 0);
   const std::string line = "B\tBookmark me & <keep>\t" + url + "\t";
-  ASSERT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/books/news/bookmarks.txt").find(line) != std::string::npos; }))
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::ReadFile(dir + "/books/news/bookmarks.txt").find(line) != std::string::npos; }))
       << testenv::ReadFile(dir + "/books/news/bookmarks.txt");
   // The open list shows it in the folder it opened.
   const std::string bookmarks = std::string(kFolders) + "/151";
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", bookmarks}).out.find(url) != std::string::npos; }))
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", bookmarks}).out.find(url) != std::string::npos; }))
       << Pmctl({"records", bookmarks}).out;
   Picture("title:Bookmark Folders", "folder_list.png");
 
   // The browser goes elsewhere; Enter on the bookmark brings the page back.
   Visit("Elsewhere", "/elsewhere");
   ASSERT_EQ(Pmctl({"key", bookmarks, "enter"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return BrowserUrl() == url + "\n"; })) << BrowserUrl();
+  EXPECT_TRUE(testenv::Eventually([&] { return BrowserUrl() == url + "\n"; })) << BrowserUrl();
 
   // Command 251: a nickname made in the list's dialog ...
   ASSERT_EQ(Pmctl({"command", kMain, "251"}).status, 0);
@@ -103,14 +103,14 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
   ASSERT_EQ(Pmctl({"settext", "title:Nickname/521", "bm"}).status, 0);
   ASSERT_EQ(Pmctl({"settext", "title:Nickname/522", server.Url("/nick")}).status, 0);
   ASSERT_EQ(Pmctl({"press", "title:Nickname/1"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", std::string(kNicknames) + "/151"}).out.find("bm") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", std::string(kNicknames) + "/151"}).out.find("bm") != std::string::npos; }));
   Picture("title:Nicknames", "nickname_list.png");
   // ... is looked up, in capitals, by the "Load a new URL" dialog.
   ASSERT_EQ(Pmctl({"command", kMain, "207"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Load a new URL", "--timeout", "30"}).status, 0);
   ASSERT_EQ(Pmctl({"settext", "title:Load a new URL/342", "BM"}).status, 0);
   ASSERT_EQ(Pmctl({"key", "title:Load a new URL/342", "enter"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return BrowserUrl() == server.Url("/nick") + "\n"; })) << BrowserUrl();
+  EXPECT_TRUE(testenv::Eventually([&] { return BrowserUrl() == server.Url("/nick") + "\n"; })) << BrowserUrl();
 }
 
 TEST_F(BooksProgramTest, TheCiStartShowsTheFolderCommandWindowAndRecordsNothing) {

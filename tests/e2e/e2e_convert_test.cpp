@@ -46,7 +46,7 @@ std::string FindBox(const std::string& text) {
 // Presses button `button` of the box that says `text` once it is open.
 void Answer(const std::string& text, int button) {
   std::string box;
-  ASSERT_TRUE(e2e::WaitFor([&] { return !(box = FindBox(text)).empty(); })) << Pmctl({"list", "--all"}).out;
+  ASSERT_TRUE(testenv::Eventually([&] { return !(box = FindBox(text)).empty(); })) << Pmctl({"list", "--all"}).out;
   ASSERT_EQ(Pmctl({"press", box + "/" + std::to_string(button)}).status, 0);
 }
 
@@ -77,7 +77,7 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   ASSERT_EQ(Pmctl({"command", kMain, "204"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Bookmark Folders", "--timeout", "30"}).status, 0);
   const std::string folders = std::string(kFolders) + "/160";
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", folders}).out.find("netscape") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", folders}).out.find("netscape") != std::string::npos; }));
 
   ASSERT_EQ(Pmctl({"command", kMain, "463"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", kDialog, "--timeout", "30"}).status, 0);
@@ -89,7 +89,7 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   ASSERT_NO_FATAL_FAILURE(Answer("Would you like to create a new Navigator bookmarks folder?", 6));
   ASSERT_NO_FATAL_FAILURE(Answer("[3] bookmark items were converted successfully.", 1));
 
-  EXPECT_TRUE(e2e::WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     return Pmctl({"records", folders}).out.find("Netscape Navigator Bookmark Items - netsca01") != std::string::npos;
   })) << Pmctl({"records", folders}).out;
   const std::string stored = testenv::ReadFile(dir + "/books/netsca01/bookmarks.txt");
@@ -104,7 +104,7 @@ TEST(ConvertProgramTest, NavigatorBookmarksTypedIntoTheDialogLandInTheFolder) {
   EXPECT_EQ(Pmctl({"text", std::string(kKorvessa) + "/501"}).out, std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/korvessa\n");
   Picture(kKorvessa, "korvessa_dialog.png");
   ASSERT_EQ(Pmctl({"key", kKorvessa, "esc"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kKorvessa}).status != 0; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", kKorvessa}).status != 0; }));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(EndSignals, EndTheProgramOrderlyAlsoWhileAModalWindowIsOpen) {
         ASSERT_EQ(Pmctl({"text", "title:Quorrin Lumivane"}).status, 0);
         break;
       case Open::kProfileMessage:
-        ASSERT_TRUE(e2e::WaitFor([] { return ShownBoxText().find("could not open") != std::string::npos; }));
+        ASSERT_TRUE(testenv::Eventually([] { return ShownBoxText().find("could not open") != std::string::npos; }));
         // The state can be stored once the profile's place is free again.
         ASSERT_EQ(rmdir(profile.c_str()), 0);
         break;
@@ -128,7 +128,7 @@ TEST(EndSignals, AKilledProgramTakesTheBrowserItStartedWithIt) {
   ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
   EXPECT_EQ(program.WaitForExit(30), -1);
   // Gone: reaped by us, or by the dying program's own reaper before it died.
-  const bool ended = e2e::WaitFor([&] {
+  const bool ended = testenv::Eventually([&] {
     waitpid(browser, nullptr, WNOHANG);
     return kill(browser, 0) != 0 && errno == ESRCH;
   });

@@ -70,7 +70,7 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
   for (int i = 1; i <= 3; ++i) {
     const std::string title = "Page " + std::to_string(i);
     Visit(title, "/p" + std::to_string(i));
-    ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\t" + title + "\t") != std::string::npos; })) << Records();
+    ASSERT_TRUE(testenv::Eventually([&] { return Records().find("\t" + title + "\t") != std::string::npos; })) << Records();
   }
   // Numbered in file order; sorted by number, the first is selected.
   const std::string shown = Records();
@@ -80,15 +80,15 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
 
   // Another page in the browser, then the selected record back into it.
   Visit("Elsewhere", "/elsewhere");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\tElsewhere\t") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Records().find("\tElsewhere\t") != std::string::npos; }));
   ASSERT_EQ(Pmctl({"command", kJumpClient, "273"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kField}).out == server.Url("/p1") + "\n"; }))
+  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", kField}).out == server.Url("/p1") + "\n"; }))
       << Pmctl({"text", kField}).out;
 
   // The delete command asks first; OK (button 1 of the box) removes the line.
   ASSERT_EQ(Pmctl({"command", kJumpClient, "276"}).status, 0);
   std::string box;
-  ASSERT_TRUE(e2e::WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     std::smatch m;
     const std::string list = Pmctl({"list", "--all"}).out;
     if (!std::regex_search(list, m, std::regex("(^|\\n)([0-9a-f]+) [0-9]+ \\n"))) return false;
@@ -96,7 +96,7 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
     return Pmctl({"text", box + "/100"}).out.find("Remove the selected URL(s)?") != std::string::npos;
   }));
   ASSERT_EQ(Pmctl({"press", box + "/1"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("\tPage 1\t") == std::string::npos; })) << Records();
+  ASSERT_TRUE(testenv::Eventually([&] { return Records().find("\tPage 1\t") == std::string::npos; })) << Records();
   EXPECT_EQ(Log("MAINLOG.FIL").find("Page 1 \x04"), std::string::npos);
   EXPECT_NE(Log("MAINLOG.FIL").find("Page 2 \x04"), std::string::npos);
   EXPECT_TRUE(std::regex_search(Records(), std::regex("\\t1\\tPage 2\\t"))) << Records();
@@ -110,7 +110,7 @@ TEST_F(ListsProgramTest, CtrlUCachesTheSelectedPageInACacheUpWindow) {
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
   Visit("Cached page", "/cached.html");
-  ASSERT_TRUE(e2e::WaitFor([&] { return Records().find("*\t1\tCached page\t") == 0; })) << Records();
+  ASSERT_TRUE(testenv::Eventually([&] { return Records().find("*\t1\tCached page\t") == 0; })) << Records();
 
   const std::string cached = dir + "/cache/127.0.0.1_" + server.Url("/cached.html").substr(17);
   for (int run = 1; run <= 2; ++run) {
@@ -119,12 +119,12 @@ TEST_F(ListsProgramTest, CtrlUCachesTheSelectedPageInACacheUpWindow) {
     ASSERT_EQ(Pmctl({"command", kJumpClient, "277"}).status, 0);
     ASSERT_EQ(Pmctl({"wait", kCacheUp, "--timeout", "30"}).status, 0) << Pmctl({"list", "--all"}).out;
     // The run ends with its button turned to Close, the page saved.
-    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", kCacheUpButton}).out == "Close\n"; }))
+    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", kCacheUpButton}).out == "Close\n"; }))
         << Pmctl({"text", kCacheUp}).out;
     EXPECT_NE(testenv::ReadFile(cached).find("The text of Cached page."), std::string::npos);
     EXPECT_NE(Pmctl({"list", "--all"}).out.find("Lumivane CacheUp of URLs"), std::string::npos);
     ASSERT_EQ(Pmctl({"press", kCacheUpButton}).status, 0);
-    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"list", "--all"}).out.find("Lumivane CacheUp of URLs") == std::string::npos; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"list", "--all"}).out.find("Lumivane CacheUp of URLs") == std::string::npos; }));
   }
 }
 

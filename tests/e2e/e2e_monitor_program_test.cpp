@@ -83,7 +83,7 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
   setenv("PM_TIME_SCALE", "0.1", 1);
   testenv::Background program(dir + "/lumivane", {}, dir);
   ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
-  ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
   unsetenv("PM_TIME_SCALE");
 
   std::string expected;
@@ -93,7 +93,7 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
     server.Route("/p" + std::to_string(i), e2e::TitledPage(title));
     ASSERT_EQ(Pmctl({"settext", browser.field, url}).status, 0);
     ASSERT_EQ(Pmctl({"key", browser.field, "enter"}).status, 0);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }))
+    ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }))
         << Log("MAINLOG.FIL");
     std::string jumpList = Log("MAINLOG.FIL");
     std::string line = jumpList.substr(expected.size());
@@ -140,7 +140,7 @@ TEST_F(ProgramTest, AutoLoadStartsTheBrowserWithTheProgramAndEndsItWithIt) {
     browser = ListedPid("Netscape");
     ASSERT_GT(browser, 0);
   }  // the program ends here (SIGTERM: its orderly close)
-  EXPECT_TRUE(e2e::WaitFor([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return kill(browser, 0) != 0 || ListedPid("Netscape") == 0; }));
 }
 
 TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLoggedOnce) {
@@ -152,7 +152,7 @@ TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLo
   setenv("PM_TIME_SCALE", "0.1", 1);
   testenv::Background first(dir + "/lumivane", {}, dir);
   ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
-  ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
   unsetenv("PM_TIME_SCALE");
 
   // The toolbar frame's line of pmctl's tree: its state.
@@ -162,13 +162,13 @@ TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLo
   };
   // Hide toolbar (Ctrl+T) minimizes it; a second start shows it again and ends.
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "271"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return toolbarState().find(" minimized") != std::string::npos; })) << toolbarState();
+  ASSERT_TRUE(testenv::Eventually([&] { return toolbarState().find(" minimized") != std::string::npos; })) << toolbarState();
   // A second start that ran beside the first would not end: waited for with a deadline.
   testenv::Background second(dir + "/lumivane", {}, temp.path());
   int status = -1;
-  ASSERT_TRUE(e2e::WaitFor([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(e2e::WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     const std::string state = toolbarState();
     return !state.empty() && state.find(" minimized") == std::string::npos && state.find(" hidden") == std::string::npos;
   })) << toolbarState();
@@ -178,7 +178,7 @@ TEST_F(ProgramTest, ASecondStartBringsTheHiddenToolbarBackAndEndsAndEachPageIsLo
   server.Route("/once", e2e::TitledPage("Once"));
   ASSERT_EQ(Pmctl({"settext", kNavigator.field, server.Url("/once")}).status, 0);
   ASSERT_EQ(Pmctl({"key", kNavigator.field, "enter"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == 1; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == 1; }));
   EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 1u) << Log("sigsites.log");
 }
 
@@ -192,7 +192,7 @@ TEST_F(ProgramTest, ASecondStartBesideAFirstThatDoesNotAnswerEndsWithItsOwnCode)
   setenv("PM_TIME_SCALE", "0.05", 1);
   testenv::Background second(dir + "/lumivane", {}, temp.path());
   int status = -1;
-  const bool ended = e2e::WaitFor([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); });
+  const bool ended = testenv::Eventually([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); });
   unsetenv("PM_TIME_SCALE");
   kill(first.pid(), SIGCONT);
   ASSERT_TRUE(ended);
@@ -207,14 +207,14 @@ TEST_F(ProgramTest, EndsAtTheSystemsRequestWhileTheStartThreadShowsAMessage) {
   ASSERT_TRUE(WaitForWindow("Quorrin Lumivane"));
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "206"}).status, 0);
   // The box has no title; its text is its child 100.
-  ASSERT_TRUE(e2e::WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     std::string list = Pmctl({"list", "--all"}).out;
     std::smatch m;
     if (!std::regex_search(list, m, std::regex("(^|\\n)([0-9a-f]+) [0-9]+ \\n"))) return false;
     return Pmctl({"text", std::string(m[2]) + "/100"}).out.find("(netscape.exe) was not found") != std::string::npos;
   }));
   ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return waitpid(program.pid(), nullptr, WNOHANG) == program.pid(); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return waitpid(program.pid(), nullptr, WNOHANG) == program.pid(); }));
 }
 
 }  // namespace

@@ -8,21 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "process_runner.h"
 #include "program_paths.h"
 #include "test_env.h"
 
 namespace e2e {
-
-// Polls cond every 20 ms for at most seconds.
-inline bool WaitFor(const std::function<bool()>& cond, int seconds = 30) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // Number of CR LF line ends in text.
 inline size_t CountLines(const std::string& text) {

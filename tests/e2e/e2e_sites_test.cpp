@@ -38,7 +38,7 @@ class SitesProgramTest : public ::testing::Test {
     server.Route(path, e2e::TitledPage(title));
     ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
     ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-    ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
   }
 
   testenv::TempDir temp;
@@ -55,7 +55,7 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   for (int i = 1; i <= 3; ++i) {
     const std::string title = "Page " + std::to_string(i);
     Visit(title, "/p" + std::to_string(i));
-    ASSERT_TRUE(e2e::WaitFor([&] {
+    ASSERT_TRUE(testenv::Eventually([&] {
       return testenv::ReadFile(dir + "/log/MAINLOG.FIL").find(title + " \x04") != std::string::npos;
     }));
   }
@@ -64,7 +64,7 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   ASSERT_EQ(Pmctl({"command", kMain, "211"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Significant Sites List", "--timeout", "30"}).status, 0);
   const std::regex counted("(^|\\n)\\*\\t[^\\n]*127\\.0\\.0\\.1[^\\t\\n]*\\t3\\t");
-  ASSERT_TRUE(e2e::WaitFor([&] { return std::regex_search(Pmctl({"records", kSites}).out, counted); }))
+  ASSERT_TRUE(testenv::Eventually([&] { return std::regex_search(Pmctl({"records", kSites}).out, counted); }))
       << Pmctl({"records", kSites}).out;
 
   // Command 207: an address typed into the dialog and Enter load it.
@@ -73,12 +73,12 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   server.Route("/typed", e2e::TitledPage("Typed"));
   ASSERT_EQ(Pmctl({"settext", "title:Load a new URL/342", server.Url("/typed")}).status, 0);
   ASSERT_EQ(Pmctl({"key", "title:Load a new URL/342", "enter"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return BrowserUrl() == server.Url("/typed") + "\n"; })) << BrowserUrl();
-  EXPECT_TRUE(e2e::WaitFor([&] { return Pmctl({"text", "title:Load a new URL"}).status != 0; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return BrowserUrl() == server.Url("/typed") + "\n"; })) << BrowserUrl();
+  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Load a new URL"}).status != 0; }));
 
   // Enter on the selected site opens it in the browser.
   ASSERT_EQ(Pmctl({"key", kSites, "enter"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     const std::string url = BrowserUrl();
     return url.rfind("http://127.0.0.1", 0) == 0 && url.find("/typed") == std::string::npos;
   })) << BrowserUrl();
@@ -89,7 +89,7 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   const std::string path = dir + "/netscape.exe";
   ASSERT_EQ(Pmctl({"settext", "title:Lumivane Properties/331/320/311", path}).status, 0);
   ASSERT_EQ(Pmctl({"key", "title:Lumivane Properties", "esc"}).status, 0);
-  EXPECT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/lumivane.ini").find(path) != std::string::npos; }))
+  EXPECT_TRUE(testenv::Eventually([&] { return testenv::ReadFile(dir + "/lumivane.ini").find(path) != std::string::npos; }))
       << testenv::ReadFile(dir + "/lumivane.ini");
 }
 

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "eventually.h"
 
 extern char** environ;
 
@@ -93,11 +96,11 @@ class Background {
     pid_t pid = pid_;
     pid_ = -1;
     kill(pid, SIGTERM);
-    for (int tries = 0; tries < 1500; ++tries) {
-      pid_t ended = waitpid(pid, nullptr, WNOHANG);
-      if (ended == pid || ended < 0) return true;
-      usleep(20000);
-    }
+    if (Eventually([pid] {
+          pid_t ended = waitpid(pid, nullptr, WNOHANG);
+          return ended == pid || ended < 0;
+        }))
+      return true;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return false;
@@ -110,15 +113,11 @@ class Background {
   // -1 when it ended by a signal, -2 when it has not ended (it is then ended
   // with the test).
   int WaitForExit(int seconds) {
-    for (int tries = 0; pid_ > 0 && tries < seconds * 50; ++tries) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      usleep(20000);
-    }
-    return -2;
+    int status = 0;
+    if (pid_ <= 0 || !Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(seconds)))
+      return -2;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:

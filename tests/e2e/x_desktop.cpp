@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "process_runner.h"
 
 extern char** environ;
@@ -35,17 +36,6 @@ std::string FindProgram(const std::string& name) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
-}
-
-// Polls cond every 20 ms until it holds or seconds have passed.
-template <typename Cond>
-bool WaitUntil(Cond cond, int seconds) {
-  auto end = Clock::now() + std::chrono::seconds(seconds);
-  while (!cond()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 // Starts a program that the kernel ends when this thread ends, with its output
@@ -77,7 +67,7 @@ pid_t SpawnTied(const std::string& program, const std::vector<std::string>& args
 void EndProcess(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  if (WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5)) return;
+  if (testenv::Eventually([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, std::chrono::seconds(5))) return;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
@@ -170,12 +160,12 @@ void XDesktop::Start(int width, int height) {
   if (manager_ <= 0) return Fail("openbox did not start");
   // The manager is there once it has set its check window on the root.
   std::string xprop = FindProgram("xprop");
-  bool managed = WaitUntil(
+  bool managed = testenv::Eventually(
       [&] {
         return testenv::Run(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id #") !=
                std::string::npos;
       },
-      30);
+      std::chrono::seconds(30));
   if (!managed) return Fail("openbox did not take the display " + display_);
   ok_ = true;
 }
@@ -211,7 +201,7 @@ std::vector<XWindow> XDesktop::Windows(const std::string& titleRegex) const {
 
 XWindow XDesktop::FindWindow(const std::string& titleRegex, int seconds) const {
   XWindow found = 0;
-  WaitUntil(
+  testenv::Eventually(
       [&] {
         std::vector<XWindow> all = Windows(titleRegex);
         for (XWindow w : all)
@@ -221,7 +211,7 @@ XWindow XDesktop::FindWindow(const std::string& titleRegex, int seconds) const {
           }
         return false;
       },
-      seconds);
+      std::chrono::seconds(seconds));
   return found;
 }
 
@@ -239,13 +229,13 @@ XWindow XDesktop::ActiveWindow() const {
 bool XDesktop::Activate(XWindow w, int seconds) const {
   // Asked again while waiting: a manager may refuse a request that comes while
   // the window is still being mapped.
-  return WaitUntil(
+  return testenv::Eventually(
       [&] {
         if (ActiveWindow() == w) return true;
         Xdotool({"windowactivate", std::to_string(w)});
         return ActiveWindow() == w;
       },
-      seconds);
+      std::chrono::seconds(seconds));
 }
 
 bool XDesktop::Key(const std::vector<std::string>& keys) const {

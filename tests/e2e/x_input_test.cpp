@@ -72,7 +72,7 @@ class XInputTest : public XProgramTest {
   // title), waited for; 0 when none came.
   XWindow ShownMenu(const std::vector<XWindow>& before) {
     XWindow menu = 0;
-    e2e::WaitFor([&] {
+    testenv::Eventually([&] {
       for (XWindow w : Untitled())
         if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
       return menu != 0;
@@ -102,9 +102,9 @@ TEST_F(XInputTest, EnterInTheBrowsersFieldLoadsEachAddress) {
     ASSERT_TRUE(desk.Key({"ctrl+a", "BackSpace"}));
     ASSERT_TRUE(desk.Type(url));
     ASSERT_TRUE(desk.Key({"Return"}));
-    EXPECT_TRUE(e2e::WaitFor([&] { return desk.Title(window) == "Netscape - [" + title + "]"; }))
+    EXPECT_TRUE(testenv::Eventually([&] { return desk.Title(window) == "Netscape - [" + title + "]"; }))
         << desk.Title(window);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }))
+    ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }))
         << Log("MAINLOG.FIL");
     EXPECT_NE(Log("MAINLOG.FIL").find(title + " \x04 " + url + " \x04 "), std::string::npos) << Log("MAINLOG.FIL");
   }
@@ -118,9 +118,9 @@ TEST_F(XInputTest, AcceleratorsOnTheToolbarEachAct) {
   ASSERT_TRUE(horizontal());
   // Ctrl+F flips the toolbar to the vertical one and back.
   ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+f"}));
-  EXPECT_TRUE(e2e::WaitFor([&] { return !horizontal() && desk.Geometry(toolbar).viewable; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return !horizontal() && desk.Geometry(toolbar).viewable; }));
   ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+F"}));  // Shift with the letter too
-  EXPECT_TRUE(e2e::WaitFor([&] { return horizontal() && desk.Geometry(toolbar).viewable; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return horizontal() && desk.Geometry(toolbar).viewable; }));
   // Ctrl+E opens the web page information window, F1 the help.
   ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+e"}));
   EXPECT_NE(desk.FindWindow("^Current Web Page Information$"), 0u);
@@ -148,20 +148,20 @@ TEST_F(XInputTest, EscAndEnterCloseTheProgramsDialogs) {
   ASSERT_NE(dialog, 0u);
   ASSERT_TRUE(desk.Activate(dialog));
   ASSERT_TRUE(desk.Key({"Escape"}));
-  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, dialog); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Gone(desk, dialog); }));
 
   for (const char* key : {"Return", "Escape"}) {
     ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+w"}));
     std::string box;
-    ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("(netscape.exe) was not found")).empty(); })) << key;
+    ASSERT_TRUE(testenv::Eventually([&] { return !(box = MessageBox("(netscape.exe) was not found")).empty(); })) << key;
     // The box takes the focus; without a title of its own it shows the program's name.
-    ASSERT_TRUE(e2e::WaitFor([&] { return desk.Title(desk.ActiveWindow()) == "lumivane"; })) << key;
+    ASSERT_TRUE(testenv::Eventually([&] { return desk.Title(desk.ActiveWindow()) == "lumivane"; })) << key;
     ASSERT_TRUE(desk.Key({key}));
-    EXPECT_TRUE(e2e::WaitFor([&] { return MessageBox("(netscape.exe) was not found").empty(); })) << key;
+    EXPECT_TRUE(testenv::Eventually([&] { return MessageBox("(netscape.exe) was not found").empty(); })) << key;
   }
   // The toolbar still takes its keys.
   ASSERT_TRUE(KeysOnToolbar(toolbar, {"ctrl+f"}));
-  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
 }
 
 // Mouse button 2 on the browser button shows the switch menu; its item, chosen by
@@ -178,7 +178,7 @@ TEST_F(XInputTest, RightClickOnTheBrowserButtonSwitchesTheBrowser) {
   EXPECT_GE(desk.Geometry(menu).x, desk.Geometry(toolbar).x + ButtonOfRow(6).x);  // beside the pointer
   ASSERT_TRUE(desk.Key({"s"}));
   EXPECT_NE(desk.FindWindow("^IBM WebExplorer"), 0u);
-  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, menu); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Gone(desk, menu); }));
   ASSERT_TRUE(EndProgram());
   HINI ini = PrfOpenProfile(0, ProfilePath);
   ASSERT_NE(ini, 0u);
@@ -205,14 +205,14 @@ TEST_F(XInputTest, ClicksOnTheToolbarsButtonsAct) {
   ASSERT_NE(menu, 0u);
   // The keys go to the menu: Escape closes it.
   ASSERT_TRUE(desk.Key({"Escape"}));
-  EXPECT_TRUE(e2e::WaitFor([&] { return Gone(desk, menu); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Gone(desk, menu); }));
   ASSERT_TRUE(desk.Activate(toolbar));
   before = Untitled();
   ASSERT_TRUE(desk.Click(toolbar, ButtonOfRow(0).x, ButtonOfRow(0).y));
   menu = ShownMenu(before);
   ASSERT_NE(menu, 0u);
   ASSERT_TRUE(desk.Key({"f"}));  // ~Flip toolbar
-  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).height > desk.Geometry(toolbar).width; }));
   EXPECT_EQ(desk.Windows("^Netscape").size(), 1u);
 }
 
@@ -226,7 +226,7 @@ TEST_F(XInputTest, DraggedToolbarKeepsItsPlace) {
   // Pressed on the toolbar's edge, beside the buttons.
   xdesk::XPoint from{before.x + 4, before.y + 4};
   ASSERT_TRUE(desk.Drag(from, {from.x - 200, from.y - 120}));
-  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).x == before.x - 200; })) << desk.Geometry(toolbar).x;
+  ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).x == before.x - 200; })) << desk.Geometry(toolbar).x;
   xdesk::XGeometry after = desk.Geometry(toolbar);
   EXPECT_EQ(after.y, before.y - 120);
   ASSERT_TRUE(EndProgram());
@@ -235,7 +235,7 @@ TEST_F(XInputTest, DraggedToolbarKeepsItsPlace) {
   EXPECT_EQ(ProfileNumber("YPOS"), 800 - (after.y + after.height));
   XWindow again = StartProgram();
   ASSERT_NE(again, 0u);
-  EXPECT_TRUE(e2e::WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     xdesk::XGeometry g = desk.Geometry(again);
     return g.x == after.x && g.y == after.y;
   })) << desk.Geometry(again).x << "," << desk.Geometry(again).y;

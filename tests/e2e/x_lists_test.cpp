@@ -64,11 +64,11 @@ class XListsTest : public XProgramTest {
     if (!desk.FindWindow("^Quorrin Lumivane$")) return 0;
     if (Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status != 0) return 0;
     XWindow jump = desk.FindWindow("^Lumivane Jump List$");
-    if (!jump || !e2e::WaitFor([] { return Records().find("Third page") != std::string::npos; })) return 0;
+    if (!jump || !testenv::Eventually([] { return Records().find("Third page") != std::string::npos; })) return 0;
     desk.Xdotool({"windowmove", std::to_string(jump), "20", "60"});
     desk.Xdotool({"windowsize", std::to_string(jump), "560", "360"});
     // Clicks go to places in the window: it must stand where it was put first.
-    if (!e2e::WaitFor([&] {
+    if (!testenv::Eventually([&] {
           const xdesk::XGeometry g = desk.Geometry(jump);
           return g.width == 560 && g.height == 360 && g.x < 100 && g.y < 120;
         }))
@@ -91,7 +91,7 @@ class XListsTest : public XProgramTest {
                   std::to_string(from.y)},
                  &ok);
     const std::string mark = "*\t" + std::to_string(row + 1) + "\t";
-    if (!ok || !e2e::WaitFor([&] { return Records().find(mark) != std::string::npos; })) return false;
+    if (!ok || !testenv::Eventually([&] { return Records().find(mark) != std::string::npos; })) return false;
     std::vector<std::string> moves;
     for (int i = 1; i <= 8; ++i)
       moves.insert(moves.end(), {"mousemove", std::to_string(from.x + (to.x - from.x) * i / 8),
@@ -99,7 +99,7 @@ class XListsTest : public XProgramTest {
     desk.Xdotool(moves, &ok);
     // The pointer moves on within the target until the target has been felt.
     int wiggle = 0;
-    if (!ok || !e2e::WaitFor([&] {
+    if (!ok || !testenv::Eventually([&] {
           if (testenv::FileExists(entered)) return true;
           ++wiggle;
           desk.Xdotool({"mousemove", std::to_string(to.x + wiggle % 4), std::to_string(to.y)});
@@ -118,16 +118,16 @@ TEST_F(XListsTest, EnterOnARecordLoadsItAndARightClickShowsThePopupMenu) {
   ASSERT_NE(jump, 0u);
   ASSERT_TRUE(desk.Activate(jump));
   ASSERT_TRUE(desk.Click(jump, Row(1).x, Row(1).y));
-  ASSERT_TRUE(e2e::WaitFor([] { return Records().find("*\t2\tSecond page") != std::string::npos; })) << Records();
+  ASSERT_TRUE(testenv::Eventually([] { return Records().find("*\t2\tSecond page") != std::string::npos; })) << Records();
   ASSERT_TRUE(desk.Key({"Return"}));
-  EXPECT_TRUE(e2e::WaitFor([] {
+  EXPECT_TRUE(testenv::Eventually([] {
     return Pmctl({"text", "title:Netscape/1015/1016"}).out == "http://second.example/b\n";
   })) << Pmctl({"text", "title:Netscape/1015/1016"}).out;
 
   // A right click on the third record selects it alone and shows the menu.
   ASSERT_TRUE(desk.Activate(jump));
   ASSERT_TRUE(desk.Click(jump, Row(2).x, Row(2).y, 3));
-  EXPECT_TRUE(e2e::WaitFor([] { return Records().find("*\t3\tThird page") != std::string::npos; })) << Records();
+  EXPECT_TRUE(testenv::Eventually([] { return Records().find("*\t3\tThird page") != std::string::npos; })) << Records();
   const char* pictures = std::getenv("LUMIVANE_DIST_DIR");
   if (pictures) desk.Screenshot(std::string(pictures) + "/../screenshots/x_jumplist_popup.png");
   ASSERT_TRUE(desk.Key({"Escape"}));
@@ -146,7 +146,7 @@ TEST_F(XListsTest, DraggedRecordsReachAnotherProgramAndAShiftDragMovesThem) {
   // A copy: the record stays.
   const std::string entered = dropped + ".entered";
   ASSERT_TRUE(DragRecord(jump, 2, to, entered));
-  ASSERT_TRUE(e2e::WaitFor([&] { return testenv::FileExists(dropped); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::FileExists(dropped); }));
   EXPECT_EQ(testenv::ReadFile(dropped), "action=copy\ntext=http://third.example/c\nuris=http://third.example/c\n");
   EXPECT_NE(Records().find("Third page"), std::string::npos);
 
@@ -157,9 +157,9 @@ TEST_F(XListsTest, DraggedRecordsReachAnotherProgramAndAShiftDragMovesThem) {
   const bool dragged = DragRecord(jump, 1, to, entered);
   desk.Xdotool({"keyup", "shift"});
   ASSERT_TRUE(dragged);
-  ASSERT_TRUE(e2e::WaitFor([&] { return testenv::FileExists(dropped); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::FileExists(dropped); }));
   EXPECT_EQ(testenv::ReadFile(dropped), "action=move\ntext=http://second.example/b\nuris=http://second.example/b\n");
-  EXPECT_TRUE(e2e::WaitFor([] { return Records().find("Second page") == std::string::npos; })) << Records();
+  EXPECT_TRUE(testenv::Eventually([] { return Records().find("Second page") == std::string::npos; })) << Records();
   EXPECT_EQ(testenv::ReadFile(dir + "/log/MAINLOG.FIL").find("Second page"), std::string::npos);
 }
 
@@ -177,12 +177,12 @@ TEST_F(XListsTest, ABookmarkDraggedOntoAFolderIsCopiedThere) {
   ASSERT_NE(folders, 0u);
   desk.Xdotool({"windowmove", std::to_string(folders), "20", "60"});
   desk.Xdotool({"windowsize", std::to_string(folders), "700", "400"});
-  ASSERT_TRUE(e2e::WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     const xdesk::XGeometry g = desk.Geometry(folders);
     return g.width == 700 && g.height == 400 && g.x < 100 && g.y < 120;
   }));
   const std::string records = "title:Lumivane Bookmark Folders/32776/151";
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("*\tFirst page") != std::string::npos; }))
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", records}).out.find("*\tFirst page") != std::string::npos; }))
       << Pmctl({"records", records}).out;
   ASSERT_TRUE(desk.Activate(folders));
   // The second bookmark (the right pane starts at 3/10 of the width) onto "misc",
@@ -199,7 +199,7 @@ TEST_F(XListsTest, ABookmarkDraggedOntoAFolderIsCopiedThere) {
                &ok);
   ASSERT_TRUE(ok);
   // The drag runs once the dragged bookmark alone is selected.
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("*\tSecond page") != std::string::npos; }))
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", records}).out.find("*\tSecond page") != std::string::npos; }))
       << Pmctl({"records", records}).out;
   std::vector<std::string> moves;
   for (int i = 1; i <= 8; ++i)
@@ -208,7 +208,7 @@ TEST_F(XListsTest, ABookmarkDraggedOntoAFolderIsCopiedThere) {
   moves.insert(moves.end(), {"mousemove", std::to_string(to.x + 2), std::to_string(to.y), "mouseup", "3"});
   desk.Xdotool(moves, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_TRUE(e2e::WaitFor([&] { return testenv::ReadFile(dir + "/books/misc/bookmarks.txt") == "T\tmisc\n" + b; }))
+  EXPECT_TRUE(testenv::Eventually([&] { return testenv::ReadFile(dir + "/books/misc/bookmarks.txt") == "T\tmisc\n" + b; }))
       << testenv::ReadFile(dir + "/books/misc/bookmarks.txt");
   EXPECT_NE(testenv::ReadFile(dir + "/books/news/bookmarks.txt").find(b), std::string::npos);
 }
@@ -233,7 +233,7 @@ TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
   const XWindow log = desk.FindWindow("^Lumivane Log File \\[MAR1997\\.LOG\\]$");
   ASSERT_NE(log, 0u);
   const std::string records = "title:Lumivane Log File/32776/151";
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("Page 7") != std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", records}).out.find("Page 7") != std::string::npos; }));
 
   // Records 2 and 5: a click and a Ctrl+click.
   ASSERT_TRUE(desk.Activate(log));
@@ -241,15 +241,15 @@ TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
   desk.Xdotool({"keydown", "ctrl"});
   desk.Click(log, Row(4).x, Row(4).y);
   desk.Xdotool({"keyup", "ctrl"});
-  ASSERT_TRUE(e2e::WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     const std::string shown = Pmctl({"records", records}).out;
     return shown.find("*\t2\t") != std::string::npos && shown.find("*\t5\t") != std::string::npos;
   })) << Pmctl({"records", records}).out;
   ASSERT_EQ(Pmctl({"command", "title:Lumivane Log File/32776", "276"}).status, 0);
   std::string box;
-  ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("Remove the selected URL(s)?")).empty(); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !(box = MessageBox("Remove the selected URL(s)?")).empty(); }));
   ASSERT_EQ(Pmctl({"press", box + "/1"}).status, 0);
-  ASSERT_TRUE(e2e::WaitFor([&] { return Pmctl({"records", records}).out.find("Page 5") == std::string::npos; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", records}).out.find("Page 5") == std::string::npos; }));
   std::string expected;
   for (int i : {1, 3, 4, 6, 7}) expected += Line("Page " + std::to_string(i), "http://example.com/" + std::to_string(i));
   EXPECT_EQ(testenv::ReadFile(dir + "/log/MAR1997.LOG"), expected);
@@ -265,7 +265,7 @@ TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
   ASSERT_TRUE(desk.Key({"ctrl+a"}));
   ASSERT_TRUE(desk.Type(saved));
   ASSERT_TRUE(desk.Key({"Return"}));
-  ASSERT_TRUE(e2e::WaitFor([&] { return !(box = MessageBox("URLs successfully written to file:")).empty(); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !(box = MessageBox("URLs successfully written to file:")).empty(); }));
   Pmctl({"press", box + "/1"});
   std::string text;
   for (int i : {1, 3, 4, 6, 7})

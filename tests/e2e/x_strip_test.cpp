@@ -54,7 +54,7 @@ TEST_F(XStripTest, ThePointerOverAButtonNamesItInBothFormsAtEachScale) {
     unsetenv("QT_SCALE_FACTOR");
     const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
     ASSERT_NE(toolbar, 0u);
-    ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).viewable; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).viewable; }));
     const XGeometry g = desk.Geometry(toolbar);
     // The middle of the jump list button: the second of seven, left to right in
     // the horizontal toolbar (162 x 27 dialog units), top to bottom in the
@@ -67,7 +67,7 @@ TEST_F(XStripTest, ThePointerOverAButtonNamesItInBothFormsAtEachScale) {
       desk.Xdotool({"mousemove", std::to_string(x + step), std::to_string(y)}, &moved);
       ASSERT_TRUE(moved);
     }
-    EXPECT_TRUE(e2e::WaitFor([&] { return StripText(c.style) == "Lumivane: Open the jump list"; }, 10))
+    EXPECT_TRUE(testenv::Eventually([&] { return StripText(c.style) == "Lumivane: Open the jump list"; }, std::chrono::seconds(10)))
         << StripText(c.style);
     if (const char* folder = std::getenv("LUMIVANE_SCREENSHOT_DIR"))
       desk.Screenshot(std::string(folder) + "/x-toolbar-" + name + ".png");

@@ -70,7 +70,7 @@ class XToolbarTest : public XProgramTest {
     ASSERT_TRUE(desk.Key({"ctrl+a", "BackSpace"}));
     ASSERT_TRUE(desk.Type(server.Url(path)));
     ASSERT_TRUE(desk.Key({"Return"}));
-    ASSERT_TRUE(e2e::WaitFor([&] { return desk.Title(browser) == "Netscape - [" + title + "]"; }))
+    ASSERT_TRUE(testenv::Eventually([&] { return desk.Title(browser) == "Netscape - [" + title + "]"; }))
         << desk.Title(browser);
   }
 
@@ -90,7 +90,7 @@ TEST_F(XToolbarTest, TheToolbarAndItsPageInformationWindowStayAboveTheBrowserAtE
   ASSERT_TRUE(desk.Key({"ctrl+e"}));
   const XWindow info = desk.FindWindow("^Current Web Page Information");
   ASSERT_NE(info, 0u);
-  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(info).viewable; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(info).viewable; }));
   EXPECT_TRUE(CentredOn(desk.Geometry(info), desk.Geometry(toolbar)));
   EXPECT_TRUE(OnScreen(desk.Geometry(info)));
   // Move it aside so that the toolbar shows in the pictures.
@@ -99,7 +99,7 @@ TEST_F(XToolbarTest, TheToolbarAndItsPageInformationWindowStayAboveTheBrowserAtE
   for (int i = 1; i <= 2; ++i) {
     const std::string title = "Page " + std::to_string(i);
     LoadPage(browser, "/p" + std::to_string(i), title);
-    ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }));
+    ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == static_cast<size_t>(i); }));
     // The browser came forward (by the click on it and by the monitor); the
     // toolbar and its window float above it.
     EXPECT_TRUE(Above(toolbar, browser)) << title;
@@ -113,19 +113,19 @@ TEST_F(XToolbarTest, ProductInformationOpensCentredOnTheToolbar) {
   const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
   ASSERT_NE(toolbar, 0u);
   desk.Xdotool({"windowmove", std::to_string(toolbar), "150", "120"});
-  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).x < 300; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).x < 300; }));
   // The item of the help menu, sent as its command.
   testenv::Background command(testenv::DistPath("pmctl"), {"command", "title:Quorrin Lumivane/32776", "296"});
   const XWindow dialog = desk.FindWindow("^Product Information");
   ASSERT_NE(dialog, 0u);
-  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(dialog).viewable; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(dialog).viewable; }));
   EXPECT_TRUE(CentredOn(desk.Geometry(dialog), desk.Geometry(toolbar)));
   EXPECT_TRUE(OnScreen(desk.Geometry(dialog)));
   EXPECT_TRUE(Above(dialog, toolbar));
   Picture("centred_dialog.png");
   ASSERT_TRUE(desk.Activate(dialog));
   ASSERT_TRUE(desk.Key({"Escape"}));
-  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Windows("^Product Information").empty(); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return desk.Windows("^Product Information").empty(); }));
 }
 
 TEST_F(XToolbarTest, APositionStoredAt100PercentKeepsTheToolbarOnTheScreenAt200Percent) {
@@ -142,7 +142,7 @@ TEST_F(XToolbarTest, APositionStoredAt100PercentKeepsTheToolbarOnTheScreenAt200P
   unsetenv("QT_SCALE_FACTOR");
   const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
   ASSERT_NE(toolbar, 0u);
-  ASSERT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).viewable; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).viewable; }));
   const XGeometry g = desk.Geometry(toolbar);
   EXPECT_TRUE(OnScreen(g)) << g.x << "," << g.y << " " << g.width << "x" << g.height;
   EXPECT_GT(g.width, 500) << "drawn at 200 %";
@@ -161,25 +161,25 @@ TEST_F(XToolbarTest, HideToolbarMinimizesItAndASecondStartBringsItBackAndEnds) {
   testenv::Background first(dir + "/lumivane", {}, dir);
   const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
   ASSERT_NE(toolbar, 0u);
-  ASSERT_TRUE(e2e::WaitFor([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
   unsetenv("PM_TIME_SCALE");
 
   ASSERT_TRUE(desk.Activate(toolbar));
   ASSERT_TRUE(desk.Key({"ctrl+t"}));
-  ASSERT_TRUE(e2e::WaitFor([&] { return !desk.Geometry(toolbar).viewable; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return !desk.Geometry(toolbar).viewable; }));
   // In the task bar: iconified, not withdrawn.
   EXPECT_NE(testenv::Run("/usr/bin/xprop", {"-id", std::to_string(toolbar), "WM_STATE"}).out.find("Iconic"), std::string::npos);
 
   testenv::Background second(dir + "/lumivane", {}, temp.path());
   int status = -1;
-  ASSERT_TRUE(e2e::WaitFor([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return waitpid(second.pid(), &status, WNOHANG) == second.pid(); }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(e2e::WaitFor([&] { return desk.Geometry(toolbar).viewable; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).viewable; }));
   EXPECT_EQ(desk.Windows("^Quorrin Lumivane$").size(), 1u);
 
   // One monitor: the page's site access is logged once.
   LoadPage(browser, "/once", "Once");
-  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == 1; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("MAINLOG.FIL")) == 1; }));
   EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 1u) << Log("sigsites.log");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion_loader.h"
+#include "eventually.h"
 #include "list_commands.h"
 #include "list_load.h"
 #include "list_window.h"
@@ -62,14 +63,8 @@ class ListWindowFixture : public ::testing::Test {
     logFrames.clear();
     return frames;
   }
-  bool Pump(const std::function<bool()>& cond, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QMSG m;
-      if (WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE) && m.msg != WM_QUIT) WinDispatchMsg(hab, &m);
-    }
-    return true;
+  bool Pump(const std::function<bool()>& cond, std::chrono::milliseconds timeout = testenv::kEventuallyTimeout) {
+    return testenv::EventuallyDispatching(hab, cond, timeout);
   }
   static HWND Client(HWND frame) { return WinWindowFromID(frame, FID_CLIENT); }
   static HWND Container(HWND frame) { return WinWindowFromID(Client(frame), kListContainer); }

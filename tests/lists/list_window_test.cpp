@@ -418,16 +418,16 @@ TEST_F(ListWindowTest, PicturesOfTheJumpListInBothViewsAndOfALogWindow) {
   WriteFile(program.log("MAR1997.LOG"), lines);
   const HWND jump = OpenJump();
   WinSetWindowPos(jump, HWND_TOP, 40, 40, 640, 360, SWP_MOVE | SWP_SIZE);
-  Pump([] { return false; }, 0.2);
+  Pump([] { return false; }, std::chrono::milliseconds(200));
   ASSERT_TRUE(PmSaveWindowImage(jump, PicturePath("jumplist_view0.png").c_str()));
   Command(jump, 402);
-  Pump([] { return false; }, 0.2);
+  Pump([] { return false; }, std::chrono::milliseconds(200));
   ASSERT_TRUE(PmSaveWindowImage(jump, PicturePath("jumplist_view1.png").c_str()));
   Command(jump, 401);
   const HWND log = OpenLog(program.log("MAR1997.LOG"));
   WinSetWindowPos(log, HWND_TOP, 60, 60, 640, 360, SWP_MOVE | SWP_SIZE);
   Command(log, 275);
-  Pump([] { return false; }, 0.2);
+  Pump([] { return false; }, std::chrono::milliseconds(200));
   ASSERT_TRUE(PmSaveWindowImage(log, PicturePath("logwindow.png").c_str()));
   ASSERT_TRUE(PmSaveWindowImage(ListState(Client(log))->findDialog, PicturePath("find_dialog.png").c_str()));
 }

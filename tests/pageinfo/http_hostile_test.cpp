@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "eventually.h"
 #include "http_head.h"
 #include "pmdos.h"
 #include "test_env.h"
@@ -63,8 +64,8 @@ TEST_F(HostileServerTest, NeverAnsweringServerSeesBothConnectionsClosed) {
   const int withServer = testnet::OpenDescriptorCount();
   Request request(server.port());
   EXPECT_EQ(HttpHead(&request), 0);
-  EXPECT_TRUE(testnet::WaitFor([&] { return server.closedByPeer() == 2; }));
-  EXPECT_TRUE(testnet::WaitFor([&] { return testnet::OpenDescriptorCount() <= withServer; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return server.closedByPeer() == 2; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return testnet::OpenDescriptorCount() <= withServer; }));
   EXPECT_GT(withServer, descriptors);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "eventually.h"
 #include "pmdos.h"
 #include "request_threads.h"
 #include "test_env.h"
@@ -110,7 +111,7 @@ class PageInfoRequestTest : public ::testing::Test {
   }
   // Waits until the worker has ended.
   bool WorkerEnded() {
-    return testnet::WaitFor([&] { return PageInfoWorkerThread(work) == 0; });
+    return testenv::Eventually([&] { return PageInfoWorkerThread(work) == 0; });
   }
   testenv::TempDir dir;
   testenv::MessageBoxRecorder boxes;
@@ -156,7 +157,7 @@ TEST_F(PageInfoRequestTest, ANewAddressReplacesARunningRequest) {
   ScriptedServer answering(Answer("HTTP/1.0 200 OK\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n"));
   ASSERT_EQ(StartPageInfoRequest(&work, Address(silent).c_str(), settings, Reports::Add, &reports), 1);
   const TID first = PageInfoWorkerThread(work);
-  ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return silent.accepted() == 1; }));
 
   ASSERT_EQ(StartPageInfoRequest(&work, Address(answering).c_str(), settings, Reports::Add, &reports), 1);
   ASSERT_TRUE(WorkerEnded());
@@ -164,7 +165,7 @@ TEST_F(PageInfoRequestTest, ANewAddressReplacesARunningRequest) {
   // Only the last address's result arrives, and the first request's socket is closed.
   ASSERT_EQ(reports.count(), 1u);
   EXPECT_NE(reports.last().first.find(" Days Old"), std::string::npos) << reports.last().first;
-  EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return silent.closedByPeer() == 1; }));
   EXPECT_EQ(silent.accepted(), 1);
 }
 
@@ -174,13 +175,13 @@ TEST_F(PageInfoRequestTest, AStoppedRequestNeverReportsAndLeavesNoSocket) {
     ScriptedServer silent(NeverAnswer());
     ASSERT_EQ(StartPageInfoRequest(&work, Address(silent).c_str(), settings, Reports::Add, &reports), 1);
     const TID worker = PageInfoWorkerThread(work);
-    ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return silent.accepted() == 1; }));
     StopPageInfoRequest(&work);
     EXPECT_EQ(PageInfoWorkerThread(work), 0u);
     EXPECT_TRUE(Ended(worker));
-    EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; }));
+    EXPECT_TRUE(testenv::Eventually([&] { return silent.closedByPeer() == 1; }));
   }
-  EXPECT_TRUE(testnet::WaitFor([&] { return testnet::OpenDescriptorCount() <= descriptors; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return testnet::OpenDescriptorCount() <= descriptors; }));
   EXPECT_EQ(reports.count(), 0u);
 }
 
@@ -199,14 +200,14 @@ TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeEndsEveryThreadAndClose
     ScriptedServer silent(NeverAnswer());
     const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
     ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
-    ASSERT_TRUE(testnet::WaitFor([&] { return silent.accepted() == 1; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return silent.accepted() == 1; }));
     EXPECT_TRUE(row.stop(work, PageInfoWorkerThread(work))) << row.how;
     // The worker ends after its connect thread: no thread of the request is left
     // once the worker has gone.
     EXPECT_EQ(PageInfoWorkerThread(work), 0u) << row.how;
     TID any = 0;
     EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID) << row.how;
-    EXPECT_TRUE(testnet::WaitFor([&] { return silent.closedByPeer() == 1; })) << row.how;
+    EXPECT_TRUE(testenv::Eventually([&] { return silent.closedByPeer() == 1; })) << row.how;
   }
   EXPECT_EQ(reports.count(), 0u);
 }

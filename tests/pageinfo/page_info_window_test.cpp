@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "current_page.h"
+#include "eventually.h"
 #include "http_head.h"
 #include "pmprf.h"
 #include "program_paths.h"
@@ -51,19 +52,13 @@ class PageInfoWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (slot) WinSendMsg(slot, WM_CLOSE, MPVOID, MPVOID);
-    Pump([] { return false; }, 0.05);
+    Pump([] { return false; }, std::chrono::milliseconds(50));
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
   }
   // Dispatches messages until cond holds or the time is up.
-  bool Pump(const std::function<bool()>& cond, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QMSG m;
-      if (WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE) && m.msg != WM_QUIT) WinDispatchMsg(hab, &m);
-    }
-    return true;
+  bool Pump(const std::function<bool()>& cond, std::chrono::milliseconds timeout = testenv::kEventuallyTimeout) {
+    return testenv::EventuallyDispatching(hab, cond, timeout);
   }
   std::string Text(ULONG id) {
     char text[1100] = "";
@@ -117,7 +112,7 @@ TEST_F(PageInfoWindowTest, IgnoresLocalAndShortAddresses) {
   ASSERT_TRUE(Pump([&] { return !Text(kPageInfoAgeText).empty(); }));
   const std::string title = Text(0);
   for (const char* ignored : {"file:///c:/page.htm", "FILE:///x/y/z.htm", "http://"}) NewPage(ignored);
-  Pump([] { return false; }, 0.1);
+  Pump([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(Text(0), title);
   EXPECT_NE(Text(kPageInfoAgeText), "");
   EXPECT_EQ(server.accepted(), 1);
@@ -133,7 +128,7 @@ TEST_F(PageInfoWindowTest, ShowsOnlyTheLastAddressesResult) {
   ASSERT_TRUE(Pump([&] { return !Text(kPageInfoAgeText).empty(); }));
   EXPECT_EQ(Text(kPageInfoAgeText), "Date Not Published");
   EXPECT_TRUE(Pump([&] { return silent.closedByPeer() == 1; }));
-  Pump([] { return false; }, 0.1);
+  Pump([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_EQ(Text(kPageInfoAgeText), "Date Not Published");
 }
 
@@ -239,10 +234,10 @@ TEST_F(PageInfoWindowTest, PicturesOfTheWindowOnANginxPage) {
 
   // The field lays out its text and scroll bars from posted events.
   ClickDetails(true);
-  Pump([] { return false; }, 0.2);
+  Pump([] { return false; }, std::chrono::milliseconds(200));
   ASSERT_TRUE(PmSaveWindowImage(slot, PicturePath("pageinfo_details_on.png").c_str()));
   ClickDetails(false);
-  Pump([] { return false; }, 0.2);
+  Pump([] { return false; }, std::chrono::milliseconds(200));
   ASSERT_TRUE(PmSaveWindowImage(slot, PicturePath("pageinfo_details_off.png").c_str()));
 }
 

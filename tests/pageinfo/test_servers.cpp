@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "eventually.h"
 #include "loopback_listener.h"
 #include "test_env.h"
 
@@ -68,7 +69,7 @@ bool StartListening(ChildProcess& process, const std::function<std::vector<std::
     ports->clear();
     for (int i = 0; i < portCount; ++i) ports->push_back(FreePort());
     if (!process.Start(argvFor(*ports), logPath)) return false;
-    const bool up = WaitFor([&] {
+    const bool up = testenv::Eventually([&] {
       if (!process.Running()) return true;
       for (int port : *ports)
         if (!Accepts(port)) return false;
@@ -117,7 +118,8 @@ bool ChildProcess::Running() {
 
 bool ChildProcess::WaitForExit(double seconds, int* status) {
   if (pid_ <= 0) return false;
-  if (!WaitFor([&] { return waitpid(pid_, status, WNOHANG) == pid_; }, seconds)) {
+  const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  if (!testenv::Eventually([&] { return waitpid(pid_, status, WNOHANG) == pid_; }, timeout)) {
     Stop();
     return false;
   }
@@ -129,7 +131,7 @@ void ChildProcess::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status;
-  const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10);
+  const bool ended = testenv::Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10));
   if (!ended) {
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
@@ -242,7 +244,7 @@ std::vector<std::string> Nginx::Requests() const {
 }
 
 bool Nginx::WaitForRequest(const std::string& line, int times) const {
-  return WaitFor([&] {
+  return testenv::Eventually([&] {
     const std::vector<std::string> lines = Requests();
     return std::count(lines.begin(), lines.end(), line) >= times;
   });
@@ -358,15 +360,6 @@ ScriptedServer::Script Answer(std::string response) {
 
 ScriptedServer::Script NeverAnswer() {
   return [](ScriptedServer& server, int fd, const std::string&) { server.HoldUntilPeerCloses(fd); };
-}
-
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 int OpenDescriptorCount() {

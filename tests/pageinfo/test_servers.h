@@ -129,9 +129,6 @@ class ScriptedServer {
 ScriptedServer::Script Answer(std::string response);
 ScriptedServer::Script NeverAnswer();
 
-// Waits up to `seconds` for condition; true when it held.
-bool WaitFor(const std::function<bool()>& condition, double seconds = 20);
-
 // The number of open file descriptors of this process.
 int OpenDescriptorCount();
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cmdline.h"
+#include "eventually.h"
 #include "pmdos.h"
 #include "test_env.h"
 
@@ -46,14 +47,6 @@ TEST(CommandLine, SplitsAtBlanksAndGroupsInDoubleQuotes) {
   EXPECT_TRUE(pmipc::SplitCommandLine(nullptr).empty());
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 STARTDATA StartData(const char* program, const char* inputs, USHORT related) {
   STARTDATA sd{};
   sd.Length = 60;
@@ -77,7 +70,7 @@ TEST(DosStartSession, StartsTheProgramWithSplitArgumentsAndNoShell) {
   ASSERT_EQ(DosStartSession(&sd, &session, &pid), NO_ERROR);
   EXPECT_NE(session, 0u);
   EXPECT_GT(pid, 0u);
-  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(out); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::FileExists(out); }));
   EXPECT_EQ(testenv::ReadFile(out), "-q\ntwo words\n$HOME;echo`x`\n");
 
   // An environment block replaces ours.
@@ -86,7 +79,7 @@ TEST(DosStartSession, StartsTheProgramWithSplitArgumentsAndNoShell) {
   STARTDATA se = StartData(SESSION_PROBE, out2.c_str(), SSF_RELATED_INDEPENDENT);
   se.Environment = reinterpret_cast<PBYTE>(env);
   ASSERT_EQ(DosStartSession(&se, nullptr, nullptr), NO_ERROR);
-  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(out2); }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::FileExists(out2); }));
   EXPECT_EQ(testenv::ReadFile(out2), "env:yes\n");
 }
 
@@ -118,7 +111,8 @@ TEST(DosStartSession, RelatedChildEndsWithTheProgramIndependentOneStays) {
     STARTDATA r = StartData(SESSION_PROBE, a.c_str(), SSF_RELATED_CHILD);
     STARTDATA i = StartData(SESSION_PROBE, b.c_str(), SSF_RELATED_INDEPENDENT);
     if (DosStartSession(&r, nullptr, nullptr) != NO_ERROR || DosStartSession(&i, nullptr, nullptr) != NO_ERROR) _exit(2);
-    while (!testenv::FileExists(relatedPid) || !testenv::FileExists(independentPid)) usleep(10000);
+    if (!testenv::Eventually([&] { return testenv::FileExists(relatedPid) && testenv::FileExists(independentPid); }))
+      _exit(3);
     std::exit(0);
   }
   int status = 0;
@@ -128,13 +122,13 @@ TEST(DosStartSession, RelatedChildEndsWithTheProgramIndependentOneStays) {
   pid_t related = std::stoi(testenv::ReadFile(relatedPid));
   pid_t independent = std::stoi(testenv::ReadFile(independentPid));
   // The related child was told to end (it may come to us to be reaped).
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     waitpid(related, nullptr, WNOHANG);
     return kill(related, 0) != 0 && errno == ESRCH;
   }));
   EXPECT_EQ(kill(independent, 0), 0);
   kill(independent, SIGKILL);
-  EXPECT_TRUE(WaitFor([&] { return waitpid(independent, nullptr, WNOHANG) == independent; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return waitpid(independent, nullptr, WNOHANG) == independent; }));
 }
 
 // The program that the next test kills: it starts a related child from a thread
@@ -154,11 +148,11 @@ int StartFromAThreadThatEnds(const std::string& childPid, const std::string& rea
   // Once the thread has left the kernel's task list, its end has been dealt with,
   // a parent-death signal tied to it included.
   const std::string task = "/proc/self/task/" + std::to_string(starter.load());
-  if (!WaitFor([&] { return access(task.c_str(), F_OK) != 0; })) return 3;
-  if (!WaitFor([&] { return testenv::FileExists(childPid); })) return 4;
+  if (!testenv::Eventually([&] { return access(task.c_str(), F_OK) != 0; })) return 3;
+  if (!testenv::Eventually([&] { return testenv::FileExists(childPid); })) return 4;
   int fifo = open((childPid + ".fifo").c_str(), O_WRONLY | O_NONBLOCK);
   if (fifo < 0 || write(fifo, "alive\n", 6) != 6) return 5;
-  if (!WaitFor([&] { return testenv::ReadFile(childPid + ".echo") == "alive"; })) return 6;
+  if (!testenv::Eventually([&] { return testenv::ReadFile(childPid + ".echo") == "alive"; })) return 6;
   testenv::WriteFile(ready, "ready");
   for (;;) pause();
 }
@@ -186,13 +180,13 @@ TEST(DosStartSession, RelatedChildEndsWhenTheProgramIsKilled) {
   } endChild{childPid};
 
   int status = 0;
-  ASSERT_TRUE(WaitFor([&] { return testenv::FileExists(ready) || waitpid(program, &status, WNOHANG) == program; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return testenv::FileExists(ready) || waitpid(program, &status, WNOHANG) == program; }));
   ASSERT_TRUE(testenv::FileExists(ready)) << "the program failed at step " << WEXITSTATUS(status);
   const pid_t child = std::stoi(testenv::ReadFile(childPid));
   ASSERT_EQ(kill(program, SIGKILL), 0);
   ASSERT_EQ(waitpid(program, nullptr, 0), program);
   // Gone: reaped by us, or by the dying program's own reaper before it died.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     waitpid(child, nullptr, WNOHANG);
     return kill(child, 0) != 0 && errno == ESRCH;
   }));

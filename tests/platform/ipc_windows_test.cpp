@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "ipc_internal.h"
 #include "ipc_windows.h"
 #include "pmdos.h"
@@ -21,14 +22,6 @@
 #include "test_env.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 1500; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 std::string Text(HWND hwnd) {
   char buf[1024] = "";
@@ -70,7 +63,7 @@ class WindowsOfAnotherProcess : public ::testing::Test {
     hmq_ = WinCreateMsgQueue(hab_, 0);
     pid_ = StartPeer();
     ASSERT_NE(pid_, 0u);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(testenv::Eventually([&] {
       auto list = SwitchList();
       const SWENTRY* e = EntryOf(list, pid_);
       if (e) entry_ = *e;
@@ -208,7 +201,7 @@ TEST_F(WindowsOfAnotherProcess, FieldIsFilledEnterPressedAndMenuItemsFoundThroug
   // A posted command arrives later; a message whose parameters would be pointers
   // into our memory is not carried.
   ASSERT_TRUE(WinPostMsg(client, WM_COMMAND, MPFROMSHORT(101), MPVOID));
-  EXPECT_TRUE(WaitFor([&] { return Text(log).ends_with("cmd:101;"); }));
+  EXPECT_TRUE(testenv::Eventually([&] { return Text(log).ends_with("cmd:101;"); }));
   char local[] = "x";
   EXPECT_EQ(WinSendMsg(field, EM_SETSEL, MPFROMP(local), MPFROMP(local)), nullptr);
   EXPECT_FALSE(WinPostMsg(field, WM_SETWINDOWPARAMS, MPFROMP(local), MPVOID));
@@ -220,7 +213,7 @@ TEST_F(WindowsOfAnotherProcess, HungPeerEndsRequestsInBoundedTimeAndDeadPeerIsFo
   HWND client = WinWindowFromID(frame_, FID_CLIENT);
   ASSERT_TRUE(WinPostMsg(client, WM_COMMAND, MPFROMSHORT(999), MPVOID));
   // The peer's main thread no longer answers: the read fails instead of waiting.
-  EXPECT_TRUE(WaitFor([&] { return WinQueryWindowText(frame_, 100, std::vector<char>(100).data()) == 0; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return WinQueryWindowText(frame_, 100, std::vector<char>(100).data()) == 0; }));
 
   kill(static_cast<pid_t>(pid_), SIGKILL);
   waitpid(static_cast<pid_t>(pid_), nullptr, 0);
@@ -276,14 +269,14 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   } more;
   ASSERT_NE(more.running, 0u);
   ASSERT_NE(more.stopped, 0u);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     auto list = SwitchList();
     return EntryOf(list, more.running) && EntryOf(list, more.stopped);
   }));
 
   for (PID pid : {pid_, more.stopped}) {
     kill(static_cast<pid_t>(pid), SIGSTOP);
-    ASSERT_TRUE(WaitFor([&] { return ProcessState(pid) == 'T'; }));
+    ASSERT_TRUE(testenv::Eventually([&] { return ProcessState(pid) == 'T'; }));
   }
   unsigned before = pmipc::SwitchListFullWaitsInVain();
   auto start = std::chrono::steady_clock::now();
@@ -303,7 +296,7 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
 
   kill(static_cast<pid_t>(pid_), SIGCONT);
-  EXPECT_TRUE(WaitFor([&] { return EntryOf(SwitchList(), pid_) != nullptr; }));
+  EXPECT_TRUE(testenv::Eventually([&] { return EntryOf(SwitchList(), pid_) != nullptr; }));
   EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
   // The peer that runs again answers requests of every kind at once.
   EXPECT_EQ(Text(frame_), "Peer Window");
@@ -312,7 +305,7 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   const PID killed = more.stopped;
   kill(static_cast<pid_t>(killed), SIGKILL);
   more.stopped = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testenv::Eventually([&] {
     char state = ProcessState(killed);
     return state == 'Z' || state == 0;  // dead, its socket closed
   }));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "eventually.h"
 #include "pmdos.h"
 #include "pmnet.h"
 #include "loopback_listener.h"
@@ -156,8 +157,7 @@ TEST(NetSocket, KillEndsABlockedReceiveAndClosesTheGuardedSocket) {
   ASSERT_EQ(DosCreateThread(&tid, ReceiveForever, 0, 0, 61440), NO_ERROR);
   const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!receiving && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(testenv::Eventually([] { return receiving.load(); }));
   EXPECT_EQ(DosKillThread(tid), NO_ERROR);
   const APIRET waited = DosWaitThread(&tid, DCWW_WAIT);
   EXPECT_TRUE(waited == NO_ERROR || waited == ERROR_INVALID_THREADID) << waited;

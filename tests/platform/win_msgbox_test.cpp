@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 
+#include "eventually.h"
 #include "pmdos.h"
 #include "pmwidget.h"
 #include "win_internal.h"
@@ -95,12 +96,12 @@ TEST_F(BoxOfAThread, DoesNotHoldUpAQuitForTheMainLoop) {
   TID tid = StartBox([](HWND h) { WinPostQueueMsg(WinQueryWindowULong(h, QWL_HMQ), WM_QUIT, MPVOID, MPVOID); });
   // The loop gets its WM_QUIT; the box has answered as its escape button does.
   QMSG m{};
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < end) {
-    if (!WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) continue;
-    if (m.msg == WM_QUIT) break;
+  ASSERT_TRUE(testenv::Eventually([&] {
+    if (!WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) return false;
+    if (m.msg == WM_QUIT) return true;
     WinDispatchMsg(hab, &m);
-  }
+    return false;
+  }));
   ASSERT_EQ(m.msg, WM_QUIT);
   EXPECT_EQ(m.hwnd, 0u);
   TID t = tid;
@@ -168,7 +169,7 @@ TEST_F(WinTest, MessageOfAKilledThreadNotYetTakenIsDropped) {
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(&tid, SendThread, 0, CREATE_READY, 65536), NO_ERROR);
   // The main thread does not pump, so the message waits untaken.
-  while (!inside.load()) std::this_thread::yield();
+  ASSERT_TRUE(testenv::Eventually([] { return inside.load(); }));
   EXPECT_EQ(DosKillThread(tid), NO_ERROR);
   TID t = tid;
   APIRET rc = DosWaitThread(&t, DCWW_WAIT);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "pmwin.h"
 #include "test_env.h"
 
@@ -32,15 +33,7 @@ class WinTest : public ::testing::Test {
     WinTerminate(hab);
   }
   // Dispatches posted messages and Qt events until cond holds (at most 20 s).
-  bool PumpUntil(const std::function<bool()>& cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QMSG m;
-      if (WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE) && m.msg != WM_QUIT) WinDispatchMsg(hab, &m);
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& cond) { return testenv::EventuallyDispatching(hab, cond); }
   // Dispatches what is queued now.
   void Drain() {
     QMSG m;

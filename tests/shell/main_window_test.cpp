@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "deferred_load.h"
 #include "end_signals.h"
+#include "eventually.h"
 #include "pending_commands.h"
 #include "program_paths.h"
 #include "program_state.h"
@@ -335,10 +336,8 @@ TEST_F(MainWindowTest, LoadCommandWhileTheBrowserStartsQueuesTheDialog) {
   StartMainWindow();
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(CMD_LOADURL), MPVOID);
   EXPECT_NE(DeferredLoadDialogThreadId.Query(), 0u);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((DeferredLoadDialogThreadId.Query() || BrowserStartThreadId.Query()) && std::chrono::steady_clock::now() < end)
-    Drain();
-  EXPECT_EQ(DeferredLoadDialogThreadId.Query(), 0u);
+  EXPECT_TRUE(testenv::EventuallyDispatching(
+      hab, [] { return DeferredLoadDialogThreadId.Query() == 0 && BrowserStartThreadId.Query() == 0; }));
   bool timedOut = false;
   for (const std::string& text : boxes.texts())
     timedOut = timedOut || text.find("trying access load URL window") != std::string::npos;

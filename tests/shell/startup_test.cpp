@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "eventually.h"
 #include "pmwin.h"
 #include "program_paths.h"
 #include "program_state.h"
@@ -31,15 +32,8 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+// A program started under the sanitizers may take long to come up.
+constexpr std::chrono::seconds kStartTimeout{60};
 
 ULONG Start(const std::string& executable, std::vector<std::string> args) {
   args.insert(args.begin(), executable);
@@ -68,7 +62,7 @@ TEST(StartProgram, BuildsTheTreeReadsSettingsAndEmptiesTheCache) {
   EXPECT_STREQ(CommandArgument, "agent1");
   EXPECT_TRUE(boxes.texts().empty());
 
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(testenv::Eventually([&] {
     return !FileExists(dir + "/cache/page.htm") && !FileExists(dir + "/cache/.hidden") &&
            !FileExists(dir + "/cache/noext") && !FileExists(dir + "/cache/locked.gif");
   }));
@@ -211,9 +205,7 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   }
   // The last directory of start-up appears; a request to end from then on waits
   // for the toolbar if it has to.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!IsDirectory(dir + "/sorbin") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testenv::Eventually([&] { return IsDirectory(dir + "/sorbin"); }, kStartTimeout));
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "pmwin.h"
 #include "program_fixture.h"
 #include "site_log.h"
@@ -257,13 +258,9 @@ TEST_F(SiteTotalsTest, TheStartUpThreadTotalsOnceAfterItsDelay) {
   setenv("PM_TIME_SCALE", "0.001", 1);
   WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "a"));
   ASSERT_NE(StartSiteTotalling(), 0u);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (FileExists(SigSitesLogPath) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  EXPECT_FALSE(FileExists(SigSitesLogPath));
+  EXPECT_TRUE(testenv::Eventually([] { return !FileExists(SigSitesLogPath); }));
   // The run deletes the log after the totals are in place.
-  while (ReadFile(SigSitesTotPath).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(testenv::Eventually([] { return !ReadFile(SigSitesTotPath).empty(); }));
   EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "10:00am", "a", 1));
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "eventually.h"
 #include "page_miner.h"
 #include "test_env.h"
 #include "test_servers.h"
@@ -127,10 +128,10 @@ TEST(PageMinerStopTest, StopEndsARunWaitingOnAServerPromptly) {
     result = sorbin::MinePages(order, sorbin::FetchSettings{}, &progress);
     finished = true;
   });
-  ASSERT_TRUE(testnet::WaitFor([&] { return server.accepted() >= 1; }));
+  ASSERT_TRUE(testenv::Eventually([&] { return server.accepted() >= 1; }));
   progress.stop = true;
   // The fetch alone would wait two minutes for the server.
-  EXPECT_TRUE(testnet::WaitFor([&] { return finished.load(); }, 10));
+  EXPECT_TRUE(testenv::Eventually([&] { return finished.load(); }, std::chrono::seconds(10)));
   run.join();
   EXPECT_TRUE(result.stopped);
   EXPECT_TRUE(FilesBelow(order.folder).empty());

@@ -1,7 +1,6 @@
 #include "test_env.h"
 
 #include <chrono>
-#include <thread>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -18,6 +17,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "eventually.h"
 #include "pmdos.h"
 
 namespace testenv {
@@ -115,12 +115,15 @@ std::vector<std::string> MessageBoxRecorder::texts() const {
 }
 
 HWND WaitForTopWindow(USHORT id) {
-  for (int i = 0; i < 1000; ++i) {
-    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-      if (WinQueryWindowUShort(h, QWS_ID) == id && WinIsWindowVisible(h)) return h;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return 0;
+  HWND found = 0;
+  Eventually(
+      [&] {
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+          if (WinQueryWindowUShort(h, QWS_ID) == id && WinIsWindowVisible(h)) return (found = h) != 0;
+        return false;
+      },
+      std::chrono::seconds(10));
+  return found;
 }
 
 }  // namespace testenv
