@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,50 @@ double RunSeconds(const std::vector<std::string>& argv, const std::string& stdin
   }
   const double elapsed = Seconds() - start;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1.0;
+}
+
+double SecondsToLine(const std::vector<std::string>& argv, const std::string& line, bool showErrors) {
+  int out[2];
+  if (pipe(out) != 0) return -1.0;
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  if (!showErrors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  extern char** environ;
+  const double start = Seconds();
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return -1.0;
+  }
+  std::string first;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1 && c != '\n') first += c;
+  const double elapsed = Seconds() - start;
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return first == line && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1.0;
+}
+
+void PrintMachineLoad() {
+  double loads[3] = {-1, -1, -1};
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf %lf %lf", &loads[0], &loads[1], &loads[2]) != 3) loads[0] = -1;
+    std::fclose(file);
+  }
+  std::printf("machine load: %.2f %.2f %.2f on %ld cores\n", loads[0], loads[1], loads[2], sysconf(_SC_NPROCESSORS_ONLN));
+  std::fflush(stdout);
 }
 
 RoundStats StatsOf(std::vector<double> samples) {

@@ -29,6 +29,16 @@ double AwkSeconds(const std::string& file);
 // when it cannot be started or does not end with 0.
 double RunSeconds(const std::vector<std::string>& argv, const std::string& stdinFile = "");
 
+// Seconds from starting argv directly (no shell) until it writes the line `line`
+// on stdout; it is then waited for. stderr goes to /dev/null unless showErrors. A
+// negative value when it cannot be started, writes another line first, or does
+// not end with 0.
+double SecondsToLine(const std::vector<std::string>& argv, const std::string& line, bool showErrors = false);
+
+// Prints the machine's load (its 1, 5 and 15 minute averages and its cores), for
+// reading the timings of a shared machine.
+void PrintMachineLoad();
+
 // One side of a comparison: does the work once and returns the seconds it took, or
 // a negative value when it could not run.
 using TimedRun = std::function<double()>;

@@ -1,57 +1,47 @@
-// One start-up, timed from outside by startup_bench: "toolbar" starts Lumivane the
-// way its main does (paths, settings, cache clean-up, command line, main window)
-// in the program directory given; "bare" shows one empty frame window of the layer,
-// the least a windowed program does. Each prints "visible" once its window is shown
-// and the messages of showing it have been handled, and ends.
+// One start of the program as its executable starts, run by startup_bench:
+//   startup_probe DIRECTORY
+// runs the program from DIRECTORY/lumivane (start-up, browser search, main window,
+// message loop). Once its toolbar has painted, it prints "visible" and closes the
+// main window as the user would, and the program ends the way it always does.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "main_window.h"
-#include "program_resources.h"
-#include "program_state.h"
-#include "startup.h"
+#include "run_program.h"
 
 namespace {
 
-void DrainQueue(HAB hab) {
-  QMSG qmsg;
-  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+// Posted to the toolbar after its first paint, so that the paint of its
+// controls, which follows in the same pass, is done when it arrives.
+constexpr ULONG kToolbarPainted = WM_USER + 0x7A00;
+PFNWP toolbarProc = nullptr;
+bool painted = false;
+
+MRESULT WatchToolbar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == kToolbarPainted) {
+    std::printf("%s\n", WinIsWindowVisible(hwnd) ? "visible" : "hidden");
+    std::fflush(stdout);
+    WinPostMsg(MainClientWindow, WM_CLOSE, MPVOID, MPVOID);
+    return 0;
+  }
+  const MRESULT result = toolbarProc(hwnd, msg, mp1, mp2);
+  if (msg == WM_PAINT && !painted) {
+    painted = true;
+    WinPostMsg(hwnd, kToolbarPainted, MPVOID, MPVOID);
+  }
+  return result;
 }
 
-void SayVisible(HWND frame) {
-  std::printf("%s\n", WinIsWindowVisible(frame) ? "visible" : "hidden");
-  std::fflush(stdout);
-}
-
-int StartToolbar(const char* programDirectory) {
-  std::string executable = std::string(programDirectory) + "/lumivane";
-  char* argv[] = {executable.data(), nullptr};
-  if (!StartProgram(executable.c_str(), 1, argv)) return 1;
-  RegisterProgramResources();
-  HWND frame = CreateMainWindow(MainAnchorBlock);
-  DrainQueue(MainAnchorBlock);
-  SayVisible(frame);
-  return 0;
-}
-
-int StartBare() {
-  HAB hab = WinInitialize(0);
-  WinCreateMsgQueue(hab, 0);
-  ULONG flags = FCF_DLGBORDER | FCF_TASKLIST;
-  HWND client = NULLHANDLE;
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Bare", 0, NULLHANDLE, 0, &client);
-  WinSetWindowPos(frame, HWND_TOP, 100, 100, 330, 60, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
-  DrainQueue(hab);
-  SayVisible(frame);
-  return 0;
-}
+void WatchForToolbar(HWND) { toolbarProc = WinSubclassWindow(ToolbarDialog, WatchToolbar); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "toolbar") == 0) return StartToolbar(argv[2]);
-  if (argc >= 2 && std::strcmp(argv[1], "bare") == 0) return StartBare();
-  std::fprintf(stderr, "usage: startup_probe toolbar DIRECTORY | bare\n");
-  return 2;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: startup_probe DIRECTORY\n");
+    return 2;
+  }
+  std::string executable = std::string(argv[1]) + "/lumivane";
+  char* programArgv[] = {executable.data(), nullptr};
+  return RunProgram(executable.c_str(), 1, programArgv, WatchForToolbar);
 }
