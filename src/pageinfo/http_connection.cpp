@@ -1,129 +1,195 @@
 #include "http_connection.h"
 
-#include <arpa/inet.h>
+#include <curl/curl.h>
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "pmnet.h"
 
 namespace {
 
-bool IsAddressLiteral(const char* host) {
-  in_addr ignored{};
-  return inet_pton(AF_INET, host, &ignored) == 1;
-}
+// Curl's own timer is only its next look at the transfer; when it has none, it
+// is looked at after this long.
+constexpr long kIdleLookMs = 1000;
 
 // The TLS library keeps its global state to the end of the process instead of
 // freeing it in an exit handler: a request thread still at work while the process
 // ends (one that overran its time-out, or one the end of the program could not
-// wait for) goes on using that state.
-bool PrepareTlsLibrary() {
-  static const bool ready = OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+// wait for) goes on using that state. The first initialisation decides, so it
+// comes before libcurl's.
+bool PrepareCurl() {
+  static const bool ready = [] {
+    if (OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) return false;
+    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }();
+  pmnet::sock_init();
   return ready;
+}
+
+// "scheme://host:port/" for libcurl; empty when host is no valid host name, so
+// that no text of an address can pass for user information, a path or a second
+// host.
+std::string UrlOf(const char* scheme, const char* host, int port) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+  const std::string portText = std::to_string(port);
+  if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, scheme, 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, host, 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK)
+    return "";
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return "";
+  std::string result = text;
+  curl_free(text);
+  return result;
+}
+
+bool ValidPort(int port) { return port >= 1 && port <= 65535; }
+
+// Waits until the socket can be read (forWrite false) or written.
+bool WaitSocket(int socket, bool forWrite, ULONG timeoutMs) {
+  int sockets[1] = {socket};
+  return pmnet::select(sockets, forWrite ? 0 : 1, forWrite ? 1 : 0, 0, static_cast<long>(timeoutMs)) > 0;
 }
 
 }  // namespace
 
 ThreadTlsState::~ThreadTlsState() { OPENSSL_thread_stop(); }
 
-HttpConnection::HttpConnection(int socket) : socket_(socket) {}
+std::shared_ptr<HttpConnection> HttpConnection::Open(const ConnectPlan& plan) {
+  // Made first, so that a kill while connecting closes what has been opened.
+  std::shared_ptr<HttpConnection> connection(new HttpConnection);
+  if (!connection->Connect(plan)) return nullptr;
+  return connection;
+}
 
 HttpConnection::~HttpConnection() {
-  if (tls_) {
-    // A close alert if the socket takes it now; nothing waits for the answer.
-    SSL_shutdown(tls_);
-    SSL_free(tls_);
-  }
-  if (context_) SSL_CTX_free(context_);
-  if (socket_ >= 0) pmnet::soclose(socket_);
+  if (multi_ && easy_) curl_multi_remove_handle(multi_, easy_);
+  if (easy_) curl_easy_cleanup(easy_);
+  if (multi_) curl_multi_cleanup(multi_);
 }
 
-int HttpConnection::WaitSocket(bool forWrite, ULONG timeoutMs) {
-  int sockets[1] = {socket_};
-  return pmnet::select(sockets, forWrite ? 0 : 1, forWrite ? 1 : 0, 0, static_cast<long>(timeoutMs)) > 0;
+int HttpConnection::OnSocket(CURL*, int socket, int what, void* self, void*) {
+  auto& watched = static_cast<HttpConnection*>(self)->watched_;
+  std::erase_if(watched, [socket](const std::pair<int, int>& entry) { return entry.first == socket; });
+  if (what != CURL_POLL_REMOVE) watched.emplace_back(socket, what);
+  return 0;
 }
 
-int HttpConnection::StartTls(const char* host, ULONG timeoutMs) {
-  if (!PrepareTlsLibrary()) return 0;
-  ERR_clear_error();
-  context_ = SSL_CTX_new(TLS_client_method());
-  if (!context_) return 0;
-  SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
-  SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
-  const char* anchors = std::getenv(kTrustAnchorsVariable);
-  const int loaded = (anchors && *anchors) ? SSL_CTX_load_verify_locations(context_, anchors, nullptr)
-                                           : SSL_CTX_set_default_verify_paths(context_);
-  if (loaded != 1) return 0;
+int HttpConnection::Connect(const ConnectPlan& plan) {
+  if (!ValidPort(plan.port) || (plan.tunnel && !ValidPort(plan.proxyPort))) return 0;
+  if (!PrepareCurl()) return 0;
+  const std::string url = UrlOf(plan.tls ? "https" : "http", plan.host, plan.port);
+  const std::string proxy = plan.tunnel ? UrlOf("http", plan.proxyHost, plan.proxyPort) : "";
+  if (url.empty() || (plan.tunnel && proxy.empty())) return 0;
 
-  tls_ = SSL_new(context_);
-  if (!tls_) return 0;
-  if (IsAddressLiteral(host)) {
-    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls_), host) != 1) return 0;
-  } else {
-    if (SSL_set_tlsext_host_name(tls_, host) != 1 || SSL_set1_host(tls_, host) != 1) return 0;
+  multi_ = curl_multi_init();
+  easy_ = curl_easy_init();
+  if (!multi_ || !easy_) return 0;
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, OnSocket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+
+  CURL* easy = easy_;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Only the connection: the request and its answer are our own bytes.
+  curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+  // Signals stay the program's (SIGPIPE is ignored by sock_init); a name lookup
+  // still running when the request is stopped is left to end on its own.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  // The proxy is the settings' alone, never one from the environment; its
+  // exceptions have been applied when the plan was made.
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+  if (plan.tunnel) {
+    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
+    curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lumivane 2.0");
+    // The CONNECT request carries Host and User-Agent and nothing else.
+    static curl_slist noProxyConnection{const_cast<char*>("Proxy-Connection:"), nullptr};
+    curl_easy_setopt(easy, CURLOPT_PROXYHEADER, &noProxyConnection);
+    curl_easy_setopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
   }
-  // The socket stops blocking so that every wait happens in the layer's select,
-  // where a kill request or the time-out ends it.
-  int on = 1;
-  if (pmnet::ioctl(socket_, FIONBIO, reinterpret_cast<char*>(&on), sizeof on) != 0) return 0;
-  if (SSL_set_fd(tls_, socket_) != 1) return 0;
+  if (plan.tls) {
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const char* anchors = std::getenv(kTrustAnchorsVariable);
+    if (anchors && *anchors) {
+      curl_easy_setopt(easy, CURLOPT_CAINFO, anchors);
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+  }
+  if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return 0;
+  if (!RunUntilConnected()) return 0;
+  curl_socket_t active = CURL_SOCKET_BAD;
+  if (curl_easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &active) != CURLE_OK || active == CURL_SOCKET_BAD) return 0;
+  socket_ = active;
+  return 1;
+}
+
+// Drives libcurl until the connection is made or has failed, waiting in the layer
+// for the sockets and the timer that libcurl names.
+int HttpConnection::RunUntilConnected() {
+  int running = 0;
+  if (curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
   for (;;) {
-    const int rc = SSL_connect(tls_);
-    if (rc == 1) break;
-    const int error = SSL_get_error(tls_, rc);
-    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-      if (!WaitSocket(error == SSL_ERROR_WANT_WRITE, timeoutMs)) return 0;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg == CURLMSG_DONE) return message->data.result == CURLE_OK;
+    }
+    if (running == 0) return 0;
+
+    long timerMs = -1;
+    curl_multi_timeout(multi_, &timerMs);
+    if (timerMs < 0) timerMs = kIdleLookMs;
+    std::vector<int> sockets;
+    for (const auto& [socket, what] : watched_)
+      if (what & CURL_POLL_IN) sockets.push_back(socket);
+    const int reads = static_cast<int>(sockets.size());
+    for (const auto& [socket, what] : watched_)
+      if (what & CURL_POLL_OUT) sockets.push_back(socket);
+    const int writes = static_cast<int>(sockets.size()) - reads;
+    sockets.push_back(-1);  // select wants an array even when there is no socket
+    const int ready = pmnet::select(sockets.data(), reads, writes, 0, timerMs);
+    if (ready < 0) return 0;
+    if (ready == 0) {
+      if (curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
       continue;
     }
-    return 0;
+    const std::vector<std::pair<int, int>> before = watched_;
+    for (const auto& [socket, what] : before) {
+      (void)what;
+      int events = 0;
+      for (int i = 0; i < reads + writes; ++i)
+        if (sockets[i] == socket) events |= i < reads ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+      if (events != 0 && curl_multi_socket_action(multi_, socket, events, &running) != CURLM_OK) return 0;
+    }
   }
-  return SSL_get_verify_result(tls_) == X509_V_OK ? 1 : 0;
 }
 
 int HttpConnection::Send(const char* data, size_t length, ULONG timeoutMs) {
-  if (!tls_) return pmnet::send(socket_, data, static_cast<int>(length), 0) == static_cast<int>(length);
   size_t sent = 0;
   while (sent < length) {
-    ERR_clear_error();
-    const int rc = SSL_write(tls_, data + sent, static_cast<int>(length - sent));
-    if (rc > 0) {
-      sent += static_cast<size_t>(rc);
+    size_t n = 0;
+    const CURLcode rc = curl_easy_send(easy_, data + sent, length - sent, &n);
+    if (rc == CURLE_OK) {
+      sent += n;
       continue;
     }
-    const int error = SSL_get_error(tls_, rc);
-    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return 0;
-    if (!WaitSocket(error == SSL_ERROR_WANT_WRITE, timeoutMs)) return 0;
+    if (rc != CURLE_AGAIN || !WaitSocket(socket_, true, timeoutMs)) return 0;
   }
   return 1;
 }
 
-int HttpConnection::Fill(ULONG timeoutMs) {
-  next_ = end_ = 0;
-  if (!tls_) {
-    const int n = pmnet::recv(socket_, buffer_, sizeof buffer_, 0);
-    if (n <= 0) return 0;
-    end_ = static_cast<size_t>(n);
-    return 1;
-  }
+size_t HttpConnection::Receive(char* buffer, size_t size, ULONG timeoutMs) {
   for (;;) {
-    ERR_clear_error();
-    const int rc = SSL_read(tls_, buffer_, sizeof buffer_);
-    if (rc > 0) {
-      end_ = static_cast<size_t>(rc);
-      return 1;
-    }
-    const int error = SSL_get_error(tls_, rc);
-    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return 0;
-    if (!WaitSocket(error == SSL_ERROR_WANT_WRITE, timeoutMs)) return 0;
+    size_t n = 0;
+    const CURLcode rc = curl_easy_recv(easy_, buffer, size, &n);
+    if (rc == CURLE_OK) return n;
+    if (rc != CURLE_AGAIN || !WaitSocket(socket_, false, timeoutMs)) return 0;
   }
-}
-
-int HttpConnection::ReceiveByte(char* byte, ULONG timeoutMs) {
-  if (next_ == end_ && !Fill(timeoutMs)) return 0;
-  *byte = buffer_[next_++];
-  return 1;
 }

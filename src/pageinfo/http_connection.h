@@ -1,15 +1,20 @@
-// One connection of the HEAD client: a socket, TLS on it for https addresses, and
-// a receive buffer from which header lines are taken byte by byte. It closes its
-// socket when the last thread that holds it lets go, also when a killed thread
-// unwinds.
+// One connection of the HEAD client, carried by libcurl: name lookup, connect, the
+// proxy's CONNECT tunnel and TLS with the server's certificate checked. The request
+// and the response then pass through it as plain bytes, so what goes on the wire is
+// ours byte for byte. Every wait happens in the layer (pmnet::select), where
+// DosKillThread ends it; the connection closes when the last thread that holds it
+// lets go, also when a killed thread unwinds.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
+#include "http_address.h"
 #include "pmtypes.h"
 
-typedef struct ssl_st SSL;
-typedef struct ssl_ctx_st SSL_CTX;
+typedef void CURL;
+typedef void CURLM;
 
 // Environment variable naming a PEM file whose certificates replace the system's
 // trust anchors for https (the system's store is used when it is not set).
@@ -28,33 +33,47 @@ class ThreadTlsState {
   ThreadTlsState& operator=(const ThreadTlsState&) = delete;
 };
 
+// Where a connection goes.
+struct ConnectPlan {
+  // The server, or the proxy that a plain request goes through.
+  char host[kHostValueLength + 1];
+  int port;  // 0: no valid port, the connect fails
+  // https: TLS with host's certificate checked.
+  bool tls;
+  // https through the proxy: a CONNECT tunnel to host:port from this proxy.
+  bool tunnel;
+  char proxyHost[kHostValueLength + 1];
+  int proxyPort;
+};
+
 class HttpConnection {
  public:
-  explicit HttpConnection(int socket);
+  // Connects as the plan says; null when the lookup, the connect, the tunnel or
+  // the TLS handshake fails. Waits without limit of its own: the caller's
+  // time-out stops the thread.
+  static std::shared_ptr<HttpConnection> Open(const ConnectPlan& plan);
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
 
   int socket() const { return socket_; }
 
-  // Speaks TLS from now on: handshake, then the server's certificate chain is
-  // checked against the trust anchors and its name against host. 1 or 0.
-  int StartTls(const char* host, ULONG timeoutMs);
-  // Sends all bytes; 1 or 0. A TLS connection waits at most timeoutMs each time
-  // the socket is not ready.
+  // Sends all bytes; 1 or 0. Waits at most timeoutMs each time the socket is not
+  // ready.
   int Send(const char* data, size_t length, ULONG timeoutMs);
-  // The next received byte; 0 when the peer has closed or the receive failed.
-  int ReceiveByte(char* byte, ULONG timeoutMs);
+  // Receives up to size bytes: their number, or 0 when the peer has closed, the
+  // receive failed or nothing came within timeoutMs.
+  size_t Receive(char* buffer, size_t size, ULONG timeoutMs);
 
  private:
-  int Fill(ULONG timeoutMs);
-  // Waits until the socket can be read (forWrite false) or written.
-  int WaitSocket(bool forWrite, ULONG timeoutMs);
+  HttpConnection() = default;
+  int Connect(const ConnectPlan& plan);
+  int RunUntilConnected();
+  static int OnSocket(CURL* easy, int socket, int what, void* self, void* socketData);
 
-  int socket_;
-  SSL_CTX* context_ = nullptr;
-  SSL* tls_ = nullptr;
-  char buffer_[4096];
-  size_t next_ = 0;
-  size_t end_ = 0;
+  CURLM* multi_ = nullptr;
+  CURL* easy_ = nullptr;
+  // The sockets libcurl waits on while it connects, with what it waits for.
+  std::vector<std::pair<int, int>> watched_;
+  int socket_ = -1;
 };

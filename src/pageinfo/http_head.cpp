@@ -38,24 +38,27 @@ void CopyHost(std::string_view text, char* out, size_t size) {
   out[length] = '\0';
 }
 
-// Where the connect step of this attempt goes.
+// Where the connect step of this attempt goes: the server, or the proxy; an https
+// server through the proxy is reached by a tunnel.
 ConnectPlan PlanConnect(const HeadRequest& request, const ServerAddress& server, bool https) {
   ConnectPlan plan{};
   CopyHost(server.host, plan.host, sizeof plan.host);
   plan.port = server.port;
   plan.tls = https;
-  CopyHost(server.host, plan.tlsHost, sizeof plan.tlsHost);
-  if (ThroughProxy(request, server.host)) {
-    CopyHost(request.proxyServer, plan.host, sizeof plan.host);
-    for (char* p = plan.host; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    if (request.proxyPort && request.proxyPort[0] != '\0') {
-      const long port = std::strtol(request.proxyPort, nullptr, 10);
-      plan.port = (port >= 1 && port <= 65535) ? static_cast<int>(port) : 0;
-    }
-    if (https) {
-      plan.tunnel = true;
-      std::snprintf(plan.tunnelTo, sizeof plan.tunnelTo, "%s:%d", server.host, server.port);
-    }
+  if (!ThroughProxy(request, server.host)) return plan;
+  char* proxyHost = https ? plan.proxyHost : plan.host;
+  CopyHost(request.proxyServer, proxyHost, https ? sizeof plan.proxyHost : sizeof plan.host);
+  for (char* p = proxyHost; *p; ++p) *p = LowerAscii(*p);
+  int proxyPort = server.port;
+  if (request.proxyPort && request.proxyPort[0] != '\0') {
+    const long port = std::strtol(request.proxyPort, nullptr, 10);
+    proxyPort = (port >= 1 && port <= 65535) ? static_cast<int>(port) : 0;
+  }
+  if (https) {
+    plan.tunnel = true;
+    plan.proxyPort = proxyPort;
+  } else {
+    plan.port = proxyPort;
   }
   return plan;
 }
@@ -117,9 +120,10 @@ int HttpHead(HeadRequest* request) {
       DosSleep(kHttpRetryPauseMs);
       continue;
     }
-    if ((request->statusCode == 301 || request->statusCode == 302) && request->location[0] != '\0') {
-      char next[sizeof request->url];
-      if (!ResolveRedirect(request->url, request->location, next, sizeof next)) return 0;
+    char next[sizeof request->url];
+    const int step = NextAddressOf(request->url, request->statusCode, request->location, next, sizeof next);
+    if (step < 0) return 0;
+    if (step > 0) {
       std::memcpy(request->url, next, sizeof next);
       continue;
     }

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "http_header_block.h"
 #include "pmtypes.h"
-
-class HttpConnection;
 
 // One request and its answer.
 struct HeadRequest {
@@ -30,8 +29,6 @@ struct HeadRequest {
 constexpr ULONG kHttpTimeoutMs = 60000;
 // Pause after a failed connect try and after a failed read.
 constexpr ULONG kHttpRetryPauseMs = 500;
-// A header block longer than this is given up like one that never ends.
-constexpr size_t kMaxHeaderBytes = 4 * 1024 * 1024;
 // The text of the failure message box.
 constexpr const char* kNoConnectionText = "A connection to the HTTP server could not be established.";
 
@@ -45,9 +42,3 @@ int HttpHead(HeadRequest* request);
 // The bytes of the request for a target and Host value, all sent in one call.
 // Returns the length, 0 when it does not fit.
 size_t BuildHeadRequestText(const char* target, const char* host, char* text, size_t size);
-
-// Reads one header line into buffer (1,024 bytes): the line ends at LF, which is
-// removed with a CR before it; bytes past the first 1,023 are dropped. Every byte
-// taken counts against *budget. The line's length, or -1 when the peer closed,
-// the receive failed or the budget ran out before the LF.
-int ReadLine(HttpConnection& connection, char* buffer, size_t* budget);

@@ -254,6 +254,19 @@ TEST_F(HttpHeadTest, GoesThroughTinyproxyUnlessTheHostIsAnException) {
   EXPECT_NE(proxy->Log().find(url), std::string::npos) << proxy->Log();
 }
 
+TEST_F(HttpHeadTest, TunnelRequestCarriesHostAndUserAgentOnly) {
+  testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
+  // The proxy grants the tunnel; the server behind it never speaks TLS.
+  ScriptedServer proxyServer(Answer("HTTP/1.0 200 Connection established\r\n\r\n"));
+  proxyPort = std::to_string(proxyServer.port());
+  Request request("https://Secure.Example:8443/page.html");
+  UseProxy(request, "other.test");
+  EXPECT_EQ(HttpHead(&request), 0);
+  ASSERT_FALSE(proxyServer.requests().empty());
+  EXPECT_EQ(proxyServer.requests()[0],
+            "CONNECT secure.example:8443 HTTP/1.0\r\nHost: secure.example:8443\r\nUser-Agent: Lumivane 2.0\r\n\r\n");
+}
+
 TEST_F(HttpHeadTest, TunnelsHttpsThroughTinyproxy) {
   ASSERT_NO_FATAL_FAILURE(StartNginx());
   ASSERT_NO_FATAL_FAILURE(StartProxy());
