@@ -8,6 +8,7 @@
 #include "message.h"
 #include "pmwin.h"
 #include "program_state.h"
+#include "resource_ids.h"
 #include "settings.h"
 #include "text.h"
 #include "thread_params.h"
@@ -67,7 +68,7 @@ void DeferredLoadDialogThread(ULONG) {
     std::lock_guard<std::mutex> lock(DeferredLoadDialogThreadId.Lock());
     window = dialogRequest.window;
   }
-  if (WaitForBrowser([window](HWND) { WinSendMsg(window, WM_COMMAND, MPFROMSHORT(kLoadUrlCommand), MPVOID); })) return;
+  if (WaitForBrowser([window](HWND) { WinSendMsg(window, WM_COMMAND, MPFROMSHORT(CMD_LOADURL), MPVOID); })) return;
   ShowError("Lumivane timed out after 60 seconds trying access load URL window.  Please examine %s and correct any problems that you find.",
             BrowserShortName.load());
 }

@@ -8,8 +8,6 @@
 #include "thread_slot.h"
 
 constexpr ULONG kDeferredCycles = 60;
-// The main window's command that opens the "Load a new URL" dialog.
-constexpr USHORT kLoadUrlCommand = 207;
 
 extern ThreadSlot DeferredLoadThreadId;
 extern ThreadSlot DeferredLoadDialogThreadId;

@@ -15,6 +15,7 @@
 #include "popup_menu.h"
 #include "program_paths.h"
 #include "program_state.h"
+#include "resource_ids.h"
 #include "temp_files.h"
 #include "text.h"
 #include "thread_queue.h"
@@ -23,25 +24,6 @@
 
 namespace {
 
-constexpr USHORT kCmdEscape = 158;
-constexpr USHORT kCmdSaveAs = 269;
-constexpr USHORT kCmdOpenUrl = 273;
-constexpr USHORT kCmdBookmark = 274;
-constexpr USHORT kCmdFind = 275;
-constexpr USHORT kCmdDelete = 276;
-constexpr USHORT kCmdCacheUp = 277;
-constexpr USHORT kCmdAgent = 280;
-constexpr USHORT kCmdCopyUrl = 281;
-constexpr USHORT kCmdNickname = 284;
-constexpr USHORT kCmdHelpPanel = 293;
-constexpr USHORT kCmdHelpContents = 295;
-constexpr USHORT kCmdArchiveMenu = 300;
-constexpr USHORT kCmdOpenMonth = 301;
-constexpr USHORT kCmdSearchLogs = 302;
-constexpr USHORT kCmdFolderList = 407;
-constexpr USHORT kCmdToolbar = 408;
-constexpr USHORT kMainFolderList = 204;
-constexpr USHORT kSeparator = 261;
 
 const char kNoSelection[] = "No URL is currently selected.";
 
@@ -399,24 +381,24 @@ void ShowListPopup(HWND client) {
     CopyText(entry.text, sizeof entry.text, text);
     return entry;
   };
-  PopupItems items = {item(1, POPUP_COMMAND, kCmdSaveAs, "~Save as..."),
-                      item(1, POPUP_SEPARATOR, kSeparator, ""),
-                      item(1, POPUP_COMMAND, kCmdOpenUrl, "~Open URL in browser")};
+  PopupItems items = {item(1, POPUP_COMMAND, CMD_SAVEAS, "~Save as..."),
+                      item(1, POPUP_SEPARATOR, CMD_SEPARATOR, ""),
+                      item(1, POPUP_COMMAND, CMD_OPENURL, "~Open URL in browser")};
   if (jump) {
-    items.push_back(item(1, POPUP_SUBMENU, kCmdArchiveMenu, "Open ~archive"));
-    items.push_back(item(2, POPUP_COMMAND, kCmdOpenMonth, "~Month..."));
-    items.push_back(item(2, POPUP_COMMAND, kCmdSearchLogs, "~Search..."));
-    items.push_back(item(1, POPUP_SEPARATOR, kSeparator, ""));
+    items.push_back(item(1, POPUP_SUBMENU, CMD_ARCHIVESUBMENU, "Open ~archive"));
+    items.push_back(item(2, POPUP_COMMAND, CMD_OPENMONTH, "~Month..."));
+    items.push_back(item(2, POPUP_COMMAND, CMD_SEARCHLOGS, "~Search..."));
+    items.push_back(item(1, POPUP_SEPARATOR, CMD_SEPARATOR, ""));
   }
-  const PopupItems rest = {item(1, POPUP_COMMAND, kCmdBookmark, "~Bookmark URL  \tCtrl+B"),
-                           item(1, POPUP_COMMAND, kCmdAgent, "~Create a Page Mining agent\tCtrl+P"),
-                           item(1, POPUP_SEPARATOR, kSeparator, ""),
-                           item(1, POPUP_COMMAND, kCmdDelete, "~Delete selected URLs...\tDEL"),
-                           item(1, POPUP_COMMAND, kCmdCacheUp, "Cache~Up selected URLs...\tCtrl+U"),
-                           item(1, POPUP_COMMAND, kCmdCopyUrl, "~Copy URL to clipboard"),
-                           item(1, POPUP_COMMAND, kCmdNickname, "Create a ~nickname..."),
-                           item(1, POPUP_SEPARATOR, kSeparator, ""),
-                           item(1, POPUP_COMMAND, kCmdFind, "~Find...\tCtrl+F")};
+  const PopupItems rest = {item(1, POPUP_COMMAND, CMD_BOOKMARKURL, "~Bookmark URL  \tCtrl+B"),
+                           item(1, POPUP_COMMAND, CMD_AGENTS, "~Create a Page Mining agent\tCtrl+P"),
+                           item(1, POPUP_SEPARATOR, CMD_SEPARATOR, ""),
+                           item(1, POPUP_COMMAND, CMD_DELETE, "~Delete selected URLs...\tDEL"),
+                           item(1, POPUP_COMMAND, CMD_CACHEUP, "Cache~Up selected URLs...\tCtrl+U"),
+                           item(1, POPUP_COMMAND, CMD_COPYURL, "~Copy URL to clipboard"),
+                           item(1, POPUP_COMMAND, CMD_NICKNAME, "Create a ~nickname..."),
+                           item(1, POPUP_SEPARATOR, CMD_SEPARATOR, ""),
+                           item(1, POPUP_COMMAND, CMD_FIND, "~Find...\tCtrl+F")};
   items.insert(items.end(), rest.begin(), rest.end());
   ShowPopupMenu(client, items);
 }
@@ -424,59 +406,59 @@ void ShowListPopup(HWND client) {
 void ListCommand(HWND client, USHORT id) {
   const HWND container = Container(client);
   switch (id) {
-    case kCmdEscape:
+    case CMD_ESCAPE:
       WinPostMsg(WinQueryWindow(client, QW_PARENT), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
       break;
-    case kCmdSaveAs:
+    case CMD_SAVEAS:
       SaveAs(client);
       break;
-    case kCmdOpenUrl:
+    case CMD_OPENURL:
       if (UrlRecord* record = FirstSelected(container))
         OpenUrlInBrowser(client, record->texts.url);
       else
         ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
       break;
-    case kCmdFind:
+    case CMD_FIND:
       Find(client);
       break;
-    case kCmdDelete:
+    case CMD_DELETE:
       Delete(client);
       break;
-    case kCmdCacheUp:
+    case CMD_CACHEUP:
       CacheUp(client);
       break;
-    case kCmdCopyUrl:
+    case CMD_COPYURL:
       if (UrlRecord* record = FirstSelected(container)) {
         if (auto copy = FindCompanionEntry(pellimar::CopyToClipboard, client)) copy(client, record->texts.url);
       } else {
         ShowMessage(client, MB_OK | MB_WARNING, "%s", kNoSelection);
       }
       break;
-    case kCmdNickname:
+    case CMD_NICKNAME:
       if (UrlRecord* record = FirstSelected(container)) CreateNicknameOf(client, record);
       break;
-    case kCmdBookmark:
+    case CMD_BOOKMARKURL:
       Bookmark(client);
       break;
-    case kCmdAgent:
+    case CMD_AGENTS:
       CreateAgent(client);
       break;
-    case kCmdSearchLogs:
+    case CMD_SEARCHLOGS:
       SearchLogArchive(client);
       break;
-    case kCmdHelpPanel:
+    case CMD_HELP_LISTS:
       ShowListHelp(false);
       break;
-    case kCmdHelpContents:
+    case CMD_HELP_CONTENTS:
       ShowListHelp(true);
       break;
-    case kCmdOpenMonth:
+    case CMD_OPENMONTH:
       OpenArchiveMonth(client);
       break;
-    case kCmdFolderList:
-      if (HWND main = MainClientWindow.load()) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(kMainFolderList), MPVOID);
+    case CMD_WINDOW_FOLDERLIST:
+      if (HWND main = MainClientWindow.load()) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(CMD_FOLDERLIST), MPVOID);
       break;
-    case kCmdToolbar:
+    case CMD_WINDOW_TOOLBAR:
       if (HWND main = MainClientWindow.load()) WinSetFocus(HWND_DESKTOP, main);
       break;
   }
@@ -486,7 +468,7 @@ MRESULT ListContainerNotice(HWND client, USHORT code, PVOID data) {
   const HWND container = Container(client);
   switch (code) {
     case CN_ENTER:
-      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kCmdOpenUrl), MPVOID);
+      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(CMD_OPENURL), MPVOID);
       return 0;
     case CN_CONTEXTMENU: {
       auto* record = static_cast<PRECORDCORE>(data);

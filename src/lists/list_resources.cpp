@@ -7,59 +7,71 @@
 #include <mutex>
 
 #include "pmres.h"
+#include "resource_ids.h"
 
 namespace {
 
 using Item = PmMenuTemplateItem;
 
 Item Command(const char* text, USHORT id) { return Item{text, id, MIS_TEXT, 0, {}}; }
-Item Separator() { return Item{"", 261, MIS_SEPARATOR, 0, {}}; }
+Item Separator() { return Item{"", CMD_SEPARATOR, MIS_SEPARATOR, 0, {}}; }
 Item Submenu(const char* text, USHORT id, std::vector<Item> items) { return Item{text, id, MIS_SUBMENU, 0, std::move(items)}; }
+constexpr USHORT kSortSubmenu = CMD_SORT_SUBMENU_FIRST;
+constexpr USHORT kSort = CMD_SORT_FIRST;
 
 PmMenuTemplate ListMenu(ULONG id, bool jump) {
-  std::vector<Item> file = {Command("~Save as ...", 269), Separator(), Command("~Open URL in browser", 273)};
+  std::vector<Item> file = {Command("~Save as ...", CMD_SAVEAS), Separator(), Command("~Open URL in browser", CMD_OPENURL)};
   if (jump) {
-    file.push_back(Submenu("Open ~archive", 300, {Command("~Month...\tCtrl+M", 301), Command("~Search...\tCtrl+S", 302)}));
+    file.push_back(Submenu("Open ~archive", CMD_ARCHIVESUBMENU,
+                           {Command("~Month...\tCtrl+M", CMD_OPENMONTH), Command("~Search...\tCtrl+S", CMD_SEARCHLOGS)}));
     file.push_back(Separator());
   }
-  const std::vector<Item> rest = {Command("~Bookmark URL\tCtrl+B", 274),
-                                  Command("Create a ~Page Mining agent\tCtrl+P", 280),
+  const std::vector<Item> rest = {Command("~Bookmark URL\tCtrl+B", CMD_BOOKMARKURL),
+                                  Command("Create a ~Page Mining agent\tCtrl+P", CMD_AGENTS),
                                   Separator(),
-                                  Command("~Delete selected URLs...\tDEL", 276),
-                                  Command("Cache~Up selected URLs...\tCtrl+U", 277),
-                                  Command("~Copy URL to clipboard", 281),
-                                  Command("Create a ~nickname...", 284),
+                                  Command("~Delete selected URLs...\tDEL", CMD_DELETE),
+                                  Command("Cache~Up selected URLs...\tCtrl+U", CMD_CACHEUP),
+                                  Command("~Copy URL to clipboard", CMD_COPYURL),
+                                  Command("Create a ~nickname...", CMD_NICKNAME),
                                   Separator(),
-                                  Command("~Find...\tCtrl+F", 275)};
+                                  Command("~Find...\tCtrl+F", CMD_FIND)};
   file.insert(file.end(), rest.begin(), rest.end());
   PmMenuTemplate menu{id, {}};
-  menu.items.push_back(Submenu("~File", 260, file));
+  menu.items.push_back(Submenu("~File", CMD_FILESUBMENU, file));
   menu.items.push_back(Submenu(
-      "~Sort", 370,
-      {Submenu("~Number", 371, {Command("~Ascending\tCtrl+1", 375), Command("~Descending\tCtrl+2", 379)}),
-       Submenu("~Title", 372, {Command("~Ascending\tCtrl+3", 376), Command("~Descending\tCtrl+4", 380)}),
-       Submenu("~URL", 373, {Command("~Ascending\tCtrl+5", 377), Command("~Descending\tCtrl+6", 381)}),
-       Submenu("~Date", 374, {Command("~Ascending\tCtrl+7", 382), Command("~Descending\tCtrl+8", 378)})}));
-  menu.items.push_back(
-      Submenu("~View", 400, {Command("~Title | URL | Date | Time", 401), Command("Title | ~Date | Time | URL", 402)}));
+      "~Sort", CMD_SORTSUBMENU,
+      {Submenu("~Number", kSortSubmenu, {Command("~Ascending\tCtrl+1", kSort), Command("~Descending\tCtrl+2", kSort + 4)}),
+       Submenu("~Title", kSortSubmenu + 1,
+               {Command("~Ascending\tCtrl+3", kSort + 1), Command("~Descending\tCtrl+4", kSort + 5)}),
+       Submenu("~URL", kSortSubmenu + 2, {Command("~Ascending\tCtrl+5", kSort + 2), Command("~Descending\tCtrl+6", kSort + 6)}),
+       Submenu("~Date", kSortSubmenu + 3,
+               {Command("~Ascending\tCtrl+7", kSort + 7), Command("~Descending\tCtrl+8", kSort + 3)})}));
+  menu.items.push_back(Submenu("~View", CMD_VIEWSUBMENU,
+                               {Command("~Title | URL | Date | Time", CMD_VIEW_FIRST),
+                                Command("Title | ~Date | Time | URL", CMD_VIEW_FIRST + 1)}));
   if (jump)
-    menu.items.push_back(
-        Submenu("~Window", 405, {Command("~List of bookmark folders", 407), Command("~Lumivane toolbar", 408)}));
-  menu.items.push_back(
-      Submenu("~Help", 290, {Command(jump ? "~Jump list\tF1" : "~Log file list\tF1", 293), Command("~Contents", 295)}));
+    menu.items.push_back(Submenu("~Window", CMD_WINDOWSUBMENU,
+                                 {Command("~List of bookmark folders", CMD_WINDOW_FOLDERLIST),
+                                  Command("~Lumivane toolbar", CMD_WINDOW_TOOLBAR)}));
+  menu.items.push_back(Submenu("~Help", CMD_HELPSUBMENU,
+                               {Command(jump ? "~Jump list\tF1" : "~Log file list\tF1", CMD_HELP_LISTS),
+                                Command("~Contents", CMD_HELP_CONTENTS)}));
   return menu;
 }
 
 PmAccelTemplate ListAccelerators(ULONG id, bool jump) {
   PmAccelTemplate table{id, {}};
-  table.entries = {{AF_VIRTUALKEY, VK_DELETE, 276}, {AF_VIRTUALKEY, VK_F1, 293}, {AF_VIRTUALKEY, VK_ESC, 158}};
+  table.entries = {
+      {AF_VIRTUALKEY, VK_DELETE, CMD_DELETE}, {AF_VIRTUALKEY, VK_F1, CMD_HELP_LISTS}, {AF_VIRTUALKEY, VK_ESC, CMD_ESCAPE}};
   const struct {
     char key;
     USHORT cmd;
-  } keys[] = {{'B', 274}, {'P', 280}, {'U', 277}, {'F', 275}, {'M', 301}, {'S', 302}, {'1', 375}, {'2', 379},
-              {'3', 376}, {'4', 380}, {'5', 377}, {'6', 381}, {'7', 382}, {'8', 378}};
+  } keys[] = {{'B', CMD_BOOKMARKURL}, {'P', CMD_AGENTS},    {'U', CMD_CACHEUP}, {'F', CMD_FIND},
+              {'M', CMD_OPENMONTH},   {'S', CMD_SEARCHLOGS}, {'1', kSort},       {'2', kSort + 4},
+              {'3', kSort + 1},       {'4', kSort + 5},      {'5', kSort + 2},   {'6', kSort + 6},
+              {'7', kSort + 7},       {'8', kSort + 3}};
   for (const auto& k : keys) {
-    if (!jump && (k.cmd == 301 || k.cmd == 302)) continue;
+    if (!jump && (k.cmd == CMD_OPENMONTH || k.cmd == CMD_SEARCHLOGS)) continue;
     table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key), k.cmd});
     if (k.key >= 'A' && k.key <= 'Z') table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key - 'A' + 'a'), k.cmd});
   }

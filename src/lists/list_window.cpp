@@ -10,6 +10,7 @@
 #include "list_settings.h"
 #include "pmdos.h"
 #include "program_paths.h"
+#include "resource_ids.h"
 #include "settings.h"
 #include "text.h"
 #include "window_helpers.h"
@@ -21,9 +22,6 @@ const char kJumpClass[] = "JumpWindow";
 const char kLogClass[] = "LogWindow";
 constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                               FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
-constexpr USHORT kSortSubmenuFirst = 371;  // Number, Title, URL, Date
-constexpr USHORT kSortFirst = 375;         // 375 to 382
-constexpr USHORT kViewFirst = 401;         // 401, 402
 
 WindowSlot* jumpListSlot = nullptr;
 // Every list frame is subclassed from the same frame procedure.
@@ -39,13 +37,13 @@ void SetCheck(HWND menu, USHORT id, bool on) {
 
 // The check marks of the sort order (its submenu and its item) and of the view.
 void CheckSortAndView(HWND menu, SHORT sort, SHORT view) {
-  for (USHORT id = kSortSubmenuFirst; id <= 382; ++id) SetCheck(menu, id, false);
+  for (USHORT id = CMD_SORT_SUBMENU_FIRST; id <= CMD_SORT_LAST; ++id) SetCheck(menu, id, false);
   if (sort >= 0 && sort < 8) {
-    SetCheck(menu, static_cast<USHORT>(sort < 4 ? kSortSubmenuFirst + sort : 367 + sort), true);
-    SetCheck(menu, static_cast<USHORT>(kSortFirst + sort), true);
+    SetCheck(menu, static_cast<USHORT>(CMD_SORT_SUBMENU_FIRST + sort % 4), true);
+    SetCheck(menu, static_cast<USHORT>(CMD_SORT_FIRST + sort), true);
   }
-  SetCheck(menu, kViewFirst, view == 0);
-  SetCheck(menu, kViewFirst + 1, view == 1);
+  SetCheck(menu, CMD_VIEW_FIRST, view == 0);
+  SetCheck(menu, CMD_VIEW_FIRST + 1, view == 1);
 }
 
 MRESULT EXPENTRY ListFrameProc(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -114,14 +112,14 @@ void Close(HWND client) {
 }
 
 void SortCommand(HWND client, USHORT id) {
-  JumpSort = static_cast<SHORT>(id - kSortFirst);
+  JumpSort = static_cast<SHORT>(id - CMD_SORT_FIRST);
   CheckSortAndView(MenuOf(client), JumpSort.load(), JumpView.load());
   WriteListSetting(client, "JumpSort", JumpSort.load());
   SortList(Child(client, kListContainer), JumpSort.load());
 }
 
 void ViewCommand(HWND client, USHORT id) {
-  JumpView = static_cast<SHORT>(id - kViewFirst);
+  JumpView = static_cast<SHORT>(id - CMD_VIEW_FIRST);
   CheckSortAndView(MenuOf(client), JumpSort.load(), JumpView.load());
   WriteListSetting(client, "JumpView", JumpView.load());
   SetUpColumns(Child(client, kListContainer));
@@ -337,9 +335,9 @@ MRESULT EXPENTRY ListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
-      if (id >= kSortFirst && id <= 382)
+      if (id >= CMD_SORT_FIRST && id <= CMD_SORT_LAST)
         SortCommand(hwnd, id);
-      else if (id == kViewFirst || id == kViewFirst + 1)
+      else if (id == CMD_VIEW_FIRST || id == CMD_VIEW_FIRST + 1)
         ViewCommand(hwnd, id);
       else
         ListCommand(hwnd, id);

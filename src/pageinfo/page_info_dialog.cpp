@@ -2,11 +2,9 @@
 // line, the response headers below them.
 #include "page_info_window.h"
 #include "pmres.h"
+#include "resource_ids.h"
 
 namespace {
-
-constexpr ULONG kCmdEscape = 158;
-constexpr ULONG kCmdHelpPanel = 299;
 
 PmDlgTemplate PageInfoDialog() {
   PmDlgItem age{WC_STATIC, "", kPageInfoAgeText, 4, 62, 140, 10, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER};
@@ -25,6 +23,6 @@ void RegisterPageInfoResources() {
   if (PmFindDialog(NULLHANDLE, kPageInfoDialog)) return;
   PmRegisterDialog(NULLHANDLE, PageInfoDialog());
   PmRegisterAccelTable(NULLHANDLE, PmAccelTemplate{kPageInfoDialog,
-                                                   {ACCEL{AF_VIRTUALKEY, VK_ESC, kCmdEscape},
-                                                    ACCEL{AF_VIRTUALKEY, VK_F1, kCmdHelpPanel}}});
+                                                   {ACCEL{AF_VIRTUALKEY, VK_ESC, CMD_ESCAPE},
+                                                    ACCEL{AF_VIRTUALKEY, VK_F1, CMD_HELP_PAGEINFO}}});
 }

@@ -10,6 +10,7 @@
 #include "page_title.h"
 #include "pmprf.h"
 #include "program_paths.h"
+#include "resource_ids.h"
 #include "settings.h"
 
 // Posted by the worker's report: the result for request number mp1 is waiting.
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr ULONG kCmdEscape = 158;
-constexpr ULONG kCmdExit = 210;
-constexpr ULONG kCmdHelpContents = 295;
-constexpr ULONG kCmdHelpPanel = 299;
 constexpr const char* kApp = "Lumivane";
 
 void (*helpContents)() = nullptr;
@@ -185,15 +182,15 @@ MRESULT EXPENTRY PageInfoDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case kCmdEscape:
-        case kCmdExit:
+        case CMD_ESCAPE:
+        case CMD_EXIT:
           WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
           break;
-        case kCmdHelpContents:
+        case CMD_HELP_CONTENTS:
           if (helpContents) helpContents();
           break;
-        case kCmdHelpPanel:
-          if (helpPanel) helpPanel(kPageInfoHelpPanel);
+        case CMD_HELP_PAGEINFO:
+          if (helpPanel) helpPanel(HELP_PANEL_PAGEINFO);
           break;
       }
       return 0;

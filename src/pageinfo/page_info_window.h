@@ -13,10 +13,10 @@ constexpr ULONG kPageInfoDialog = 540;
 constexpr ULONG kPageInfoAgeText = 541;
 constexpr ULONG kPageInfoDetails = 542;
 constexpr ULONG kPageInfoHeaders = 543;
-constexpr ULONG kPageInfoHelpPanel = 2500;
 
-// Help for the window's commands 295 (contents) and 299 (F1, panel 2500); the
-// shell, which owns the help instance, installs them.
+// Help for the window's commands CMD_HELP_CONTENTS and CMD_HELP_PAGEINFO (F1,
+// panel HELP_PANEL_PAGEINFO); the shell, which owns the help instance, installs
+// them.
 void SetPageInfoHelp(void (*showContents)(), void (*showPanel)(ULONG panel));
 
 // Registers dialog 540 and accelerator table 540 with the layer (once).

@@ -56,6 +56,35 @@
 #define CMD_EDITSOURCE 467
 #define CMD_ADDBROWSERBOOKMARK 523
 
+// Commands of the program's other windows: the list windows (jump list and log
+// windows), the significant sites window and the page information window. A
+// command that several windows have carries one id in all of them.
+#define CMD_ESCAPE 158             // Esc: closes the window
+#define CMD_FILESUBMENU 260
+#define CMD_SAVEAS 269
+#define CMD_OPENURL 273            // the selected record's address (or site) into the browser
+#define CMD_BOOKMARKURL 274
+#define CMD_FIND 275
+#define CMD_DELETE 276
+#define CMD_CACHEUP 277
+#define CMD_COPYURL 281            // the selected record's address (or site) to the clipboard
+#define CMD_NICKNAME 284
+#define CMD_REFRESH 329
+#define CMD_SORTSUBMENU 370
+#define CMD_SORT_SUBMENU_FIRST 371 // 371 to 374: Number, Title, URL, Date
+#define CMD_SORT_FIRST 375         // 375 to 382: the list windows' sort orders 0 to 7
+#define CMD_SORT_LAST 382
+#define CMD_VIEWSUBMENU 400
+#define CMD_VIEW_FIRST 401         // 401, 402: the jump list's views 0 and 1
+#define CMD_WINDOWSUBMENU 405
+#define CMD_WINDOW_JUMPLIST 406
+#define CMD_WINDOW_FOLDERLIST 407
+#define CMD_WINDOW_TOOLBAR 408
+#define CMD_SITESORTSUBMENU 470
+#define CMD_SITESORT_SUBMENU_FIRST 471  // 471 to 473: Count, Site, Date
+#define CMD_SITESORT_FIRST 474     // 474 to 479: the sites window's sort orders 0 to 5
+#define CMD_SITESORT_LAST 479
+
 // Help panels shown by number.
 #define HELP_PANEL_EXTENDED 100
 #define HELP_PANEL_BUTTONS 200

@@ -5,11 +5,11 @@
 #include "pmhelp.h"
 #include "properties.h"
 #include "properties_dialogs.h"
+#include "resource_ids.h"
 #include "settings.h"
 
 namespace {
 
-constexpr ULONG kHelpPanelProperties = 900;
 constexpr USHORT kPageCount = 6;
 
 struct PageEntry {
@@ -88,7 +88,7 @@ MRESULT PropertiesNotebookProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == IDC_DEFAULTS) ResetTopPage(dialog);
       if (SHORT1FROMMP(mp1) == IDC_PROPHELP) {
         if (HWND help = WinQueryHelpInstance(dialog))
-          WinSendMsg(help, HM_DISPLAY_HELP, MPFROMLONG(kHelpPanelProperties), MPFROMSHORT(HM_RESOURCEID));
+          WinSendMsg(help, HM_DISPLAY_HELP, MPFROMLONG(HELP_PANEL_PROPERTIES), MPFROMSHORT(HM_RESOURCEID));
       }
       return 0;
     case WM_SYSCOMMAND:

@@ -25,9 +25,6 @@ const char kClass[] = "SigSiteWindow";
 const char kTitle[] = "Lumivane Significant Sites List";
 constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                               FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
-constexpr USHORT kSortSubmenuFirst = 471;  // Count, Site, Date
-constexpr USHORT kSortLast = 479;
-constexpr ULONG kHelpPanelSigSites = 2300;
 
 WindowSlot* frameSlot = nullptr;
 void (*helpContents)() = nullptr;
@@ -42,29 +39,36 @@ HWND MenuOf(HWND client) { return WinWindowFromID(FrameOf(client), FID_MENU); }
 using Item = PmMenuTemplateItem;
 Item Command(const char* text, USHORT id) { return Item{text, id, MIS_TEXT, 0, {}}; }
 Item Submenu(const char* text, USHORT id, std::vector<Item> items) { return Item{text, id, MIS_SUBMENU, 0, std::move(items)}; }
+constexpr USHORT kSortSubmenu = CMD_SITESORT_SUBMENU_FIRST;
+constexpr USHORT kSort = CMD_SITESORT_FIRST;
 
 PmMenuTemplate SiteMenu() {
   PmMenuTemplate menu{kSigSiteResources, {}};
   menu.items = {
-      Submenu("~File", 260,
-              {Command("~Open site in browser\tCtrl+O", kSiteOpen), Command("~Copy site to clipboard\tCtrl+C", kSiteCopy),
-               Command("~Refresh window", kSiteRefresh)}),
-      Submenu("~Sort", 470,
-              {Submenu("~Count", 471, {Command("~Ascending\tCtrl+1", 477), Command("~Descending\tCtrl+2", 474)}),
-               Submenu("~Site", 472, {Command("~Ascending\tCtrl+3", 475), Command("~Descending\tCtrl+4", 478)}),
-               Submenu("~Date", 473, {Command("~Ascending\tCtrl+5", 479), Command("~Descending\tCtrl+6", 476)})}),
-      Submenu("~Window", 405,
-              {Command("~Jump list", 406), Command("~List of bookmark folders", 407), Command("~Lumivane toolbar", 408)}),
-      Submenu("~Help", 290, {Command("~Significant Sites\tF1", 298), Command("~Contents", 295)})};
+      Submenu("~File", CMD_FILESUBMENU,
+              {Command("~Open site in browser\tCtrl+O", CMD_OPENURL), Command("~Copy site to clipboard\tCtrl+C", CMD_COPYURL),
+               Command("~Refresh window", CMD_REFRESH)}),
+      Submenu("~Sort", CMD_SITESORTSUBMENU,
+              {Submenu("~Count", kSortSubmenu, {Command("~Ascending\tCtrl+1", kSort + 3), Command("~Descending\tCtrl+2", kSort)}),
+               Submenu("~Site", kSortSubmenu + 1,
+                       {Command("~Ascending\tCtrl+3", kSort + 1), Command("~Descending\tCtrl+4", kSort + 4)}),
+               Submenu("~Date", kSortSubmenu + 2,
+                       {Command("~Ascending\tCtrl+5", kSort + 5), Command("~Descending\tCtrl+6", kSort + 2)})}),
+      Submenu("~Window", CMD_WINDOWSUBMENU,
+              {Command("~Jump list", CMD_WINDOW_JUMPLIST), Command("~List of bookmark folders", CMD_WINDOW_FOLDERLIST),
+               Command("~Lumivane toolbar", CMD_WINDOW_TOOLBAR)}),
+      Submenu("~Help", CMD_HELPSUBMENU,
+              {Command("~Significant Sites\tF1", CMD_HELP_SIGSITES), Command("~Contents", CMD_HELP_CONTENTS)})};
   return menu;
 }
 
 PmAccelTemplate SiteAccelerators() {
-  PmAccelTemplate table{kSigSiteResources, {{AF_VIRTUALKEY, VK_F1, 298}, {AF_VIRTUALKEY, VK_ESC, 158}}};
+  PmAccelTemplate table{kSigSiteResources, {{AF_VIRTUALKEY, VK_F1, CMD_HELP_SIGSITES}, {AF_VIRTUALKEY, VK_ESC, CMD_ESCAPE}}};
   const struct {
     char key;
     USHORT cmd;
-  } keys[] = {{'O', kSiteOpen}, {'C', kSiteCopy}, {'1', 477}, {'2', 474}, {'3', 475}, {'4', 478}, {'5', 479}, {'6', 476}};
+  } keys[] = {{'O', CMD_OPENURL}, {'C', CMD_COPYURL}, {'1', kSort + 3}, {'2', kSort},
+              {'3', kSort + 1},     {'4', kSort + 4},    {'5', kSort + 5}, {'6', kSort + 2}};
   for (const auto& k : keys) {
     table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key), k.cmd});
     if (k.key >= 'A' && k.key <= 'Z') table.entries.push_back(ACCEL{AF_CHAR | AF_CONTROL, USHORT(k.key - 'A' + 'a'), k.cmd});
@@ -85,10 +89,10 @@ void SetCheck(HWND menu, USHORT id, bool on) {
 }
 
 void CheckSort(HWND menu, SHORT sort) {
-  for (USHORT id = kSortSubmenuFirst; id <= kSortLast; ++id) SetCheck(menu, id, false);
+  for (USHORT id = CMD_SITESORT_SUBMENU_FIRST; id <= CMD_SITESORT_LAST; ++id) SetCheck(menu, id, false);
   if (sort < 0 || sort > 5) return;
-  SetCheck(menu, static_cast<USHORT>(kSortSubmenuFirst + sort % 3), true);
-  SetCheck(menu, static_cast<USHORT>(kSiteSortFirst + sort), true);
+  SetCheck(menu, static_cast<USHORT>(CMD_SITESORT_SUBMENU_FIRST + sort % 3), true);
+  SetCheck(menu, static_cast<USHORT>(CMD_SITESORT_FIRST + sort), true);
 }
 
 void ReadSort(HWND client) {
@@ -121,7 +125,7 @@ void WriteSort(HWND client) {
 }
 
 void SortCommand(HWND client, USHORT id) {
-  SigSort = static_cast<SHORT>(id - kSiteSortFirst);
+  SigSort = static_cast<SHORT>(id - CMD_SITESORT_FIRST);
   CheckSort(MenuOf(client), SigSort.load());
   WriteSort(client);
   SortSites(Child(client, kListContainer), SigSort.load());
@@ -193,9 +197,9 @@ void ShowSitePopup(HWND client) {
   const struct {
     USHORT id;
     const char* text;
-  } commands[] = {{kSiteOpen, "~Open site in browser\tCtrl+O"},
-                  {kSiteCopy, "~Copy site to clipboard\tCtrl+C"},
-                  {kSiteRefresh, "~Refresh window"}};
+  } commands[] = {{CMD_OPENURL, "~Open site in browser\tCtrl+O"},
+                  {CMD_COPYURL, "~Copy site to clipboard\tCtrl+C"},
+                  {CMD_REFRESH, "~Refresh window"}};
   for (size_t i = 0; i < 3; ++i) {
     items[i] = PopupItem{1, POPUP_COMMAND, commands[i].id, FALSE, FALSE, ""};
     CopyText(items[i].text, sizeof items[i].text, commands[i].text);
@@ -204,37 +208,37 @@ void ShowSitePopup(HWND client) {
 }
 
 void Command(HWND client, USHORT id) {
-  if (id >= kSiteSortFirst && id <= kSortLast) {
+  if (id >= CMD_SITESORT_FIRST && id <= CMD_SITESORT_LAST) {
     SortCommand(client, id);
     return;
   }
   const HWND main = MainClientWindow.load();
   switch (id) {
-    case 158:
+    case CMD_ESCAPE:
       WinPostMsg(FrameOf(client), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
       break;
-    case kSiteOpen:
+    case CMD_OPENURL:
       OpenSite(client);
       break;
-    case kSiteCopy:
+    case CMD_COPYURL:
       CopySite(client);
       break;
-    case 295:
+    case CMD_HELP_CONTENTS:
       if (helpContents) helpContents();
       break;
-    case 298:
-      if (helpPanel) helpPanel(kHelpPanelSigSites);
+    case CMD_HELP_SIGSITES:
+      if (helpPanel) helpPanel(HELP_PANEL_SIGSITES);
       break;
-    case kSiteRefresh:
+    case CMD_REFRESH:
       Refresh(client);
       break;
-    case 406:
-      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(202), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    case CMD_WINDOW_JUMPLIST:
+      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(CMD_JUMPLIST), MPFROM2SHORT(CMDSRC_MENU, FALSE));
       break;
-    case 407:
-      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(204), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    case CMD_WINDOW_FOLDERLIST:
+      if (main) WinSendMsg(main, WM_COMMAND, MPFROMSHORT(CMD_FOLDERLIST), MPFROM2SHORT(CMDSRC_MENU, FALSE));
       break;
-    case 408:
+    case CMD_WINDOW_TOOLBAR:
       if (main) WinSetFocus(HWND_DESKTOP, main);
       break;
     default:
@@ -246,7 +250,7 @@ MRESULT ContainerNotice(HWND client, USHORT code, PVOID data) {
   const HWND container = Child(client, kListContainer);
   switch (code) {
     case CN_ENTER:
-      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kSiteOpen), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      WinPostMsg(client, WM_COMMAND, MPFROMSHORT(CMD_OPENURL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return 0;
     case CN_CONTEXTMENU: {
       auto* record = static_cast<PRECORDCORE>(data);

@@ -10,6 +10,7 @@
 #include "list_window.h"
 #include "pmwin.h"
 #include "program_state.h"
+#include "resource_ids.h"
 #include "site_text.h"
 
 // Resources: the frame's menu, accelerator table and icon; the record icon.
@@ -17,11 +18,8 @@ constexpr ULONG kSigSiteResources = 162;
 constexpr ULONG kSiteRecordIcon = 905;
 // The client's children are those of every list window (kListContainer,
 // kListStatus and kListRightStatus).
-// Commands of the window.
-constexpr USHORT kSiteOpen = 273;
-constexpr USHORT kSiteCopy = 281;
-constexpr USHORT kSiteRefresh = 329;
-constexpr USHORT kSiteSortFirst = 474;  // 474 to 479: SigSort 0 to 5
+// Commands of the window: CMD_OPENURL, CMD_COPYURL, CMD_REFRESH and the sort
+// orders CMD_SITESORT_FIRST to CMD_SITESORT_LAST (resource_ids.h).
 
 // The window state, in the client's first window word: the running load thread,
 // 0 when none runs. Set by the window when it starts the thread, cleared by the

@@ -7,6 +7,7 @@
 #include "browser_fixture.h"
 #include "deferred_load.h"
 #include "program_state.h"
+#include "resource_ids.h"
 #include "settings.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(DeferredLoadTest, DialogIsAskedForOnceTheBrowserIsReady) {
   EXPECT_EQ(QueueLoadDialog(client), waiting);
   MakeNavigator();
   EXPECT_TRUE(WaitThreadEnd([] { return DeferredLoadDialogThreadId.Query(); }));
-  EXPECT_EQ(received, std::vector<USHORT>{kLoadUrlCommand});
+  EXPECT_EQ(received, std::vector<USHORT>{CMD_LOADURL});
 }
 
 TEST_F(DeferredLoadTest, EachWaitEndsWithItsMessageAfterSixtyCycles) {

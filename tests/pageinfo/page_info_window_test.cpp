@@ -17,6 +17,7 @@
 #include "http_head.h"
 #include "pmprf.h"
 #include "program_paths.h"
+#include "resource_ids.h"
 #include "settings.h"
 #include "test_env.h"
 #include "test_servers.h"
@@ -211,7 +212,7 @@ TEST_F(PageInfoWindowTest, HelpCommandsAndExit) {
   ASSERT_NE(dialog, 0u);
   WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(295), MPVOID);
   WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(299), MPVOID);
-  EXPECT_EQ(helpCalls, (std::vector<ULONG>{0, kPageInfoHelpPanel}));
+  EXPECT_EQ(helpCalls, (std::vector<ULONG>{0, HELP_PANEL_PAGEINFO}));
   EXPECT_EQ(slot, dialog);
   WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(210), MPVOID);
   EXPECT_TRUE(Pump([&] { return slot == 0; }));

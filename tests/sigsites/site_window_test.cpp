@@ -10,6 +10,7 @@
 #include "pmprf.h"
 #include "program_fixture.h"
 #include "program_resources.h"
+#include "resource_ids.h"
 #include "site_lock.h"
 #include "thread_start.h"
 #include "win_test_util.h"
@@ -101,7 +102,7 @@ TEST_F(SiteWindowTest, SitesInFileOrderAreShownInEachSortOrderWithTheFirstSelect
     EXPECT_EQ(Rows(), order.rows) << order.sort;
     EXPECT_EQ(Selected(), std::vector<std::string>{order.rows.front()}) << order.sort;
     EXPECT_TRUE(Checked(order.submenu)) << order.sort;
-    EXPECT_TRUE(Checked(static_cast<USHORT>(kSiteSortFirst + order.sort))) << order.sort;
+    EXPECT_TRUE(Checked(static_cast<USHORT>(CMD_SITESORT_FIRST + order.sort))) << order.sort;
     char count[32] = "";
     WinQueryWindowText(WinWindowFromID(Client(), kListRightStatus), sizeof count, count);
     EXPECT_STREQ(count, "4 records");  // the bookmark library's status field
@@ -134,8 +135,8 @@ TEST_F(SiteWindowTest, OpenAndCopyWithoutASelectionSaySo) {
   WriteTotals({});
   OpenAndLoad();
   EXPECT_TRUE(Rows().empty());
-  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteOpen), MPVOID);
-  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteCopy), MPVOID);
+  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(CMD_OPENURL), MPVOID);
+  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(CMD_COPYURL), MPVOID);
   EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"No URL is currently selected.", "No URL is currently selected."}));
   EXPECT_EQ(boxes_.boxes()[0].owner, Client());
   EXPECT_EQ(boxes_.boxes()[0].style, ULONG(MB_OK | MB_WARNING));
@@ -145,7 +146,7 @@ TEST_F(SiteWindowTest, CopyPutsTheSelectedSiteOnTheClipboard) {
   WriteTotals({Line("b.example/dir", "02/10/97", "09:15am", 5), Line("a.example", "02/11/97", "09:15am", 2)});
   StoreSort(0);
   OpenAndLoad();
-  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteCopy), MPVOID);
+  WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(CMD_COPYURL), MPVOID);
   ASSERT_TRUE(WinOpenClipbrd(hab));
   auto text = reinterpret_cast<const char*>(WinQueryClipbrdData(hab, CF_TEXT));
   EXPECT_STREQ(text ? text : "", "b.example/dir");
@@ -185,7 +186,7 @@ TEST_F(SiteWindowTest, RightClickOnAnUnselectedRowSelectsItAloneBeforeThePopup) 
   WinSendMsg(Client(), WM_CONTROL, MPFROM2SHORT(kListContainer, CN_CONTEXTMENU), MPFROMP(third));
   PmSetPopupMenuHook(previous);
   EXPECT_EQ(selectedAtPopup, std::vector<std::string>{"c.example"});
-  EXPECT_EQ(items, (std::vector<USHORT>{kSiteOpen, kSiteCopy, kSiteRefresh}));
+  EXPECT_EQ(items, (std::vector<USHORT>{CMD_OPENURL, CMD_COPYURL, CMD_REFRESH}));
 }
 
 // While the totals are locked elsewhere the window's thread waits in its
@@ -204,7 +205,7 @@ TEST_F(SiteWindowTest, RefreshWhileLoadingIsRefusedAndClosingMidTotalLeavesTheLo
       WinQueryWindowText(WinWindowFromID(Client(), kListStatus), sizeof text, text);
       return std::string(text) == "Totaling significant sites...";
     }));
-    WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(kSiteRefresh), MPVOID);
+    WinSendMsg(Client(), WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPVOID);
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"The Significant Site window is  currently loading."});
     WinSendMsg(Client(), WM_CLOSE, MPVOID, MPVOID);
     EXPECT_EQ(slot_.load(), 0u);
