@@ -1,13 +1,27 @@
-// A line of the jump list or of a monthly log, as the readers take it: at most
-// 1,022 bytes up to the first NUL. A parsed line, written again with its breaks
-// blanked, reads back as a line.
+// A line of the jump list or of a monthly log, as the readers take it: its fields
+// read in place from any bytes (NULs included) stay inside the line; cut to at
+// most 1,022 bytes up to the first NUL, a parsed line written again with its breaks
+// blanked reads back as a line.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "log_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* bytes = reinterpret_cast<const char*>(data);
+  LogFields fields;
+  if (ParseLogFields(bytes, size, &fields)) {
+    const std::pair<const char*, size_t> views[] = {{fields.title, fields.titleLength}, {fields.url, fields.urlLength},
+                                                    {fields.date, fields.dateLength}, {fields.time, fields.timeLength}};
+    for (const auto& [text, length] : views) {
+      if (text < bytes || text + length > bytes + size) std::abort();
+    }
+    UrlTexts copied;
+    CopyLogFields(fields, &copied);
+  }
+
   char line[kLogLineBuffer];
   const size_t n = size < sizeof line - 1 ? size : sizeof line - 1;
   std::memcpy(line, data, n);

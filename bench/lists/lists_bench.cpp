@@ -1,9 +1,9 @@
 // Opens a log window on a generated 100,000-line monthly log, sorted by title,
-// until its records are shown, and times it beside
+// until its records are shown and drawn, and times it beside
 //   LC_ALL=C sort -f -t $'\x04' -k1,1
 // of the same file, the two interleaved over several rounds. Prints both, their
-// ratio and the goal (at most 2x), the memory each record takes, and the time to
-// add one recorded page to a jump list window of 1,000 records.
+// ratio and the goal (at most 2x), the memory each record takes (goal: under 2 KB),
+// and the time to add one recorded page to a jump list window of 1,000 records.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_log.h"
 #include "bench_program.h"
 #include "list_load.h"
 #include "list_window.h"
@@ -23,41 +24,7 @@
 namespace {
 
 constexpr long kLines = 100000;
-
-const char* const kWords[] = {"Weather",  "News",    "Forum",   "Release", "Notes",   "Guide",   "Recipes", "Travel",
-                              "Photos",   "Archive", "Support", "Download", "Museum", "Library", "Garden",  "Music",
-                              "Football", "Science", "History", "Maps",    "Review",  "Blog",    "Shop",    "Weekly"};
-const char* const kHosts[] = {"www.example.org", "news.example.com", "forum.example.net", "docs.example.io",
-                              "shop.example.co.uk", "museum.example.de", "www.example.fr", "blog.example.jp"};
-
-void WriteLog(const char* path) {
-  FILE* log = std::fopen(path, "wb");
-  unsigned seed = 4711;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-  for (long i = 0; i < kLines; ++i) {
-    std::string title;
-    const unsigned words = 2 + next() % 6;
-    for (unsigned w = 0; w < words; ++w) {
-      std::string word = kWords[next() % 24];
-      if (next() % 3 == 0) word[0] = static_cast<char>(word[0] - 'A' + 'a');
-      title += (w ? " " : "") + word;
-    }
-    title += " - " + std::to_string(next() % 10000);
-    std::string url = "http://" + std::string(kHosts[next() % 8]) + "/" + std::to_string(next() % 100000) + "/" +
-                      kWords[next() % 24] + "/page" + std::to_string(i) + ".html?id=" + std::to_string(next());
-    std::fprintf(log, "%s \x04 %s \x04 1997/%02ld/%02ld \x04 %02ld:%02ld%s \x04\r\n", title.c_str(), url.c_str(),
-                 i % 12 + 1, i % 28 + 1, i % 12 + 1, i % 60, i % 2 ? "am" : "pm");
-  }
-  std::fclose(log);
-}
-
-double SortSeconds(const std::string& file) {
-  const std::string command = "LC_ALL=C sort -f -t \"$(printf '\\004')\" -k1,1 '" + file + "' > /dev/null";
-  const double start = Seconds();
-  const int rc = std::system(command.c_str());
-  const double elapsed = Seconds() - start;
-  return rc == 0 ? elapsed : -1.0;
-}
+constexpr int kRounds = 7;
 
 long ResidentBytes() {
   long pages = 0, resident = 0;
@@ -68,14 +35,13 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Runs the message loop, as the program's main thread does, until the window's
+// load has ended, then draws what the window shows.
 void Pump(HAB hab, HWND frame) {
   const HWND client = WinWindowFromID(frame, FID_CLIENT);
-  for (;;) {
-    ListWindowState* state = ListState(client);
-    if (state && state->workerThread == 0) return;
-    QMSG m;
-    if (WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &m);
-  }
+  for (QMSG m; ListState(client) && ListState(client)->workerThread != 0 && WinGetMsg(hab, &m, 0, 0, 0);)
+    WinDispatchMsg(hab, &m);
+  WinUpdateWindow(frame);
 }
 
 ULONG RecordCount(HWND frame) {
@@ -96,30 +62,25 @@ int main() {
   JumpSort = 1;  // title, A to Z
 
   const std::string log = std::string(LogDir) + "/MAR1997.LOG";
-  WriteLog(log.c_str());
-  std::vector<double> window, sort;
+  WriteMonthlyLog(log, kLines);
   long memory = 0;
-  for (int round = 0; round < 5; ++round) {
-    const double s = SortSeconds(log);
+  const auto window = [&] {
     const long before = ResidentBytes();
     const double start = Seconds();
     const HWND frame = OpenLogWindow(log.c_str());
     Pump(hab, frame);
-    window.push_back(Seconds() - start);
-    sort.push_back(s);
-    if (RecordCount(frame) != kLines) std::printf("only %lu records shown\n", static_cast<unsigned long>(RecordCount(frame)));
+    const double elapsed = Seconds() - start;
     memory = std::max(memory, ResidentBytes() - before);
+    const ULONG shown = RecordCount(frame);
     WinSendMsg(WinWindowFromID(frame, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
-  }
-  std::sort(window.begin(), window.end());
-  std::sort(sort.begin(), sort.end());
-  const double w = window[window.size() / 2], r = sort[sort.size() / 2];
-  std::printf("100,000-line log opened and sorted by title (median of 5, interleaved)\n");
-  std::printf("  log window      %8.3f s\n", w);
-  std::printf("  sort -f -k1,1   %8.3f s\n", r);
-  std::printf("  ratio           %8.2f x   (goal: at most 2x)  %s\n", w / r, w / r <= 2.0 ? "met" : "NOT met");
-  std::printf("  memory          %8.0f bytes per record (goal: under 2,048)  %s\n",
-              static_cast<double>(memory) / kLines, memory / kLines < 2048 ? "met" : "NOT met");
+    if (shown != kLines) std::printf("only %lu records shown\n", static_cast<unsigned long>(shown));
+    return shown == kLines ? elapsed : -1.0;
+  };
+  setenv("LC_ALL", "C", 1);
+  const auto sort = [&] { return RunSeconds({"sort", "-f", "-t", "\x04", "-k1,1", log}); };
+  CompareRounds("log window of 100,000 lines by title", window, "LC_ALL=C sort -f -t $'\\x04' -k1,1", sort, kRounds, 2.0);
+  std::printf("memory: %ld bytes per record (goal: under 2,048) %s\n", memory / kLines,
+              memory / kLines < 2048 ? "PASS" : "FAIL");
 
   // Adding one recorded page to a jump list window of 1,000 records.
   ProgramSettings.JumpListMax = 30000;

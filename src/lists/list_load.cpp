@@ -1,19 +1,15 @@
 #include "list_load.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "companion_loader.h"
-#include "files.h"
-#include "log_line.h"
+#include "log_reader.h"
 #include "log_lock.h"
 #include "program_paths.h"
 #include "prune.h"
@@ -77,68 +73,57 @@ void LoadThread(ULONG param) {
   WinPostMsg(client, UM_WORKERDONE, MPFROMLONG(DosQueryCurrentThreadId()), MPVOID);
 }
 
-// The whole file, read at once under LogLock; false when it cannot be opened.
-bool ReadLogBytes(const char* path, std::string* bytes) {
+// The whole file, read at once under LogLock (which is not held while it is
+// parsed); not opened() when it cannot be opened.
+std::unique_ptr<LogReader> ReadWholeLog(const char* path) {
   LogLockGuard lock;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  // Read in one go at the size the file has now, then on until its end.
-  struct stat info;
-  size_t chunk = fstat(fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 1 << 16;
-  for (size_t got = chunk; got == chunk; chunk = 1 << 16) {
-    const size_t at = bytes->size();
-    bytes->resize(at + chunk);
-    got = std::fread(bytes->data() + at, 1, chunk, file);
-    bytes->resize(at + got);
-  }
-  std::fclose(file);
-  return true;
+  return std::make_unique<LogReader>(path, LogReader::Pieces::LineBuffer, LogReader::Buffer::WholeFile);
 }
 
-// The length of the piece at p (left bytes remain) as a reader with a
-// kLogLineBuffer-byte buffer gives it: up to the LF and that, at most 1,022 bytes.
-size_t PieceLength(const char* p, size_t left) {
-  const size_t limit = left < kLogLineBuffer - 1 ? left : kLogLineBuffer - 1;
-  const void* lineFeed = std::memchr(p, '\n', limit);
-  return lineFeed ? static_cast<size_t>(static_cast<const char*>(lineFeed) - p) + 1 : limit;
-}
-
-// A well-formed line of the file: its number, where its texts start in the buffer
-// of texts, and for the title sorts its title case-folded (A to Z as a to z) in the
-// buffer of folded titles, the first eight bytes of that also as one number.
+// A well-formed line of the file: where it stands in the reader's buffer, its
+// number, and for the title sorts the length of its title as a record keeps it and
+// eight bytes of that title case-folded (A to Z as a to z), as one number that
+// orders as they do.
 struct ParsedLine {
   uint64_t titleKey;
+  const char* piece;
+  uint16_t pieceLength;
+  uint8_t titleLength;
   ULONG number;
-  size_t texts;
-  size_t folded;
-  size_t foldedLength;
 };
+static_assert(kLogLineBuffer - 1 <= UINT16_MAX && kTitleMaxChars <= UINT8_MAX);
 
-// Puts the lines into the container's order for a title sort (1 A to Z, 5 Z to
-// A; the container compares titles case-blind, byte by byte), equal titles in
-// file order as the container's stable sort keeps them, so that its sort finds
-// them in place; any other order keeps the file's.
-void OrderLines(std::vector<ParsedLine>* lines, const std::string& folded, LONG order) {
-  if (order != 1 && order != 5) return;
-  const bool down = order == 5;
-  std::sort(lines->begin(), lines->end(), [&](const ParsedLine& a, const ParsedLine& b) {
-    int c = a.titleKey < b.titleKey ? -1 : a.titleKey > b.titleKey ? 1 : 0;
-    if (c == 0) c = std::memcmp(folded.data() + a.folded, folded.data() + b.folded, std::min(a.foldedLength, b.foldedLength) + 1);
-    if (c != 0) return down ? c > 0 : c < 0;
-    return a.number < b.number;
-  });
+// The title's bytes from depth on, case-folded, the first eight of them as one
+// number (NULs after the title's end).
+uint64_t TitleKey(const ParsedLine& line, size_t depth) {
+  uint64_t key = 0;
+  for (size_t i = depth; i < depth + 8; ++i)
+    key = key << 8 | static_cast<unsigned char>(i < line.titleLength ? LowerAscii(line.piece[i]) : '\0');
+  return key;
 }
 
-// Appends the title case-folded with its NUL to folded; returns its first eight
-// bytes (NULs after a shorter title) as a number that orders as they do.
-uint64_t AppendFoldedTitle(const char* title, size_t length, std::string* folded) {
-  const size_t at = folded->size();
-  folded->resize(at + length + 1);
-  char* out = folded->data() + at;
-  for (size_t i = 0; i <= length; ++i) out[i] = LowerAscii(title[i]);
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = key << 8 | static_cast<unsigned char>(i <= length ? out[i] : '\0');
-  return key;
+// Sorts lines whose titles agree case-blind before depth by the rest of their
+// titles, eight bytes at a time, A to Z (or Z to A when down); equal titles in file
+// order, as the container's stable sort keeps them. The container compares titles
+// case-blind byte by byte, which is what the keys compare.
+void SortByTitle(ParsedLine* first, ParsedLine* last, size_t depth, bool down) {
+  if (depth > 0)
+    for (ParsedLine* line = first; line != last; ++line) line->titleKey = TitleKey(*line, depth);
+  std::sort(first, last, [down](const ParsedLine& a, const ParsedLine& b) {
+    return down ? a.titleKey > b.titleKey : a.titleKey < b.titleKey;
+  });
+  for (ParsedLine* run = first; run != last;) {
+    ParsedLine* next = run + 1;
+    while (next != last && next->titleKey == run->titleKey) ++next;
+    if (next - run > 1) {
+      // Equal keys are equal bytes: the titles either all end here or all go on.
+      if (run->titleLength < depth + 8)
+        std::sort(run, next, [](const ParsedLine& a, const ParsedLine& b) { return a.number < b.number; });
+      else
+        SortByTitle(run, next, depth + 8, down);
+    }
+    run = next;
+  }
 }
 
 HPOINTER RecordIcon(HWND container) {
@@ -152,7 +137,10 @@ HPOINTER RecordIcon(HWND container) {
 
 DateKeyFunction* ListDateKey(HWND owner) { return FindCompanionEntry(pellimar::DateTimeKey, owner); }
 
-bool IsRecordLine(const char* piece) { return std::strchr(piece, kLogSeparator) != nullptr; }
+bool IsRecordLine(const char* piece) {
+  LogFields fields;
+  return ParseLogFields(piece, std::strlen(piece), &fields);
+}
 
 TID StartListLoad(HWND client, const char* path) {
   LoadParams params{client, ""};
@@ -172,10 +160,12 @@ TID StartListLoad(HWND client, const char* path) {
 }
 
 ULONG CountLines(const char* path) {
-  std::string bytes;
-  if (!ReadLogBytes(path, &bytes)) return 0;
+  LogLockGuard lock;
+  LogReader reader(path);
   ULONG count = 0;
-  for (size_t at = 0; at < bytes.size(); at += PieceLength(bytes.data() + at, bytes.size() - at)) ++count;
+  const char* piece;
+  size_t length;
+  while (reader.Next(&piece, &length)) ++count;
   return count;
 }
 
@@ -192,35 +182,28 @@ ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon, D
 }
 
 ULONG LoadRecords(HWND container, const char* path, LONG order) {
-  std::string bytes;
-  if (!ReadLogBytes(path, &bytes)) return 0;
-  // Each well-formed line is parsed once; its four texts wait packed in one buffer
-  // until the records, allocated for exactly these lines, take them.
-  const bool sorted = order == 1 || order == 5;
+  std::unique_ptr<LogReader> reader = ReadWholeLog(path);
+  if (!reader->opened()) return 0;
+  // Each well-formed line is found once, in place; for a title order its title's
+  // first key comes with it. The records, allocated for exactly these lines, then
+  // take their texts straight from the file's bytes.
+  const bool byTitle = order == 1 || order == 5;
   std::vector<ParsedLine> lines;
-  std::string texts, folded;
-  texts.reserve(bytes.size());
-  if (sorted) folded.reserve(bytes.size() / 4);
   {
-    char piece[kLogLineBuffer];
-    UrlTexts parsed;
+    const char* piece;
+    size_t length;
+    LogFields fields;
     ULONG number = 0;
-    for (size_t at = 0, length; at < bytes.size(); at += length) {
-      length = PieceLength(bytes.data() + at, bytes.size() - at);
-      std::memcpy(piece, bytes.data() + at, length);
-      piece[length] = '\0';
-      if (!ParseLogLine(piece, &parsed)) continue;
-      ParsedLine line{0, ++number, texts.size(), folded.size(), std::strlen(parsed.title)};
-      if (sorted) line.titleKey = AppendFoldedTitle(parsed.title, line.foldedLength, &folded);
+    while (reader->Next(&piece, &length)) {
+      if (!ParseLogFields(piece, length, &fields)) continue;
+      ParsedLine line{0, piece, static_cast<uint16_t>(length), static_cast<uint8_t>(StoredTitleLength(fields)), ++number};
+      if (byTitle) line.titleKey = TitleKey(line, 0);
       lines.push_back(line);
-      for (const char* field : {parsed.title, parsed.url, parsed.date, parsed.time}) texts.append(field, std::strlen(field) + 1);
     }
   }
-  bytes = std::string();
   const ULONG count = static_cast<ULONG>(lines.size());
   if (count == 0) return 0;
-  OrderLines(&lines, folded, order);
-  folded = std::string();
+  if (byTitle) SortByTitle(lines.data(), lines.data() + count, 0, order == 5);
 
   const HPOINTER icon = RecordIcon(container);
   DateKeyFunction* dateKey = ListDateKey(WinQueryWindow(container, QW_PARENT));
@@ -242,19 +225,18 @@ ULONG LoadRecords(HWND container, const char* path, LONG order) {
     return 0;
   }
   // The container's records come zero-filled: the texts with their NULs are all
-  // that ParseLogLine left in them.
+  // that is written into them.
   for (ULONG i = 0; i < count; ++i) {
     UrlRecord* record = records[i];
-    const char* field = texts.data() + lines[i].texts;
-    for (char* out : {record->texts.title, record->texts.url, record->texts.date, record->texts.time}) {
-      const size_t size = std::strlen(field) + 1;
-      std::memcpy(out, field, size);
-      field += size;
-    }
+    LogFields fields;
+    ParseLogFields(lines[i].piece, lines[i].pieceLength, &fields);
+    CopyLogFields(fields, &record->texts);
     FillListRecord(record->texts, record, icon, dateKey);
     record->number = lines[i].number;
     record->core.preccNextRecord = i + 1 < count ? &records[i + 1]->core : nullptr;
   }
+  lines = std::vector<ParsedLine>();
+  reader.reset();
   RECORDINSERT insert{sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, FALSE, CMZ_TOP, count};
   WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&records[0]->core), MPFROMP(&insert));
   return count;

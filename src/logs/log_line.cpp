@@ -10,17 +10,14 @@ namespace {
 const char* const kMonthAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// Reads the field that starts at p and ends before the blank that precedes the next
-// separator. Returns where the next field starts (two characters after that
-// separator), or 0 when no separator follows: then out stays empty.
-char* ReadField(char* p, char* out, size_t outSize, size_t maxChars) {
-  char* separator = std::strchr(p, kLogSeparator);
-  if (!separator) return nullptr;
-  char* end = separator > p ? separator - 1 : separator;
-  *end = '\0';
-  CopyText(out, outSize, p, maxChars);
-  char* next = separator + 1;
-  return *next ? next + 1 : next;
+// The length of a field of length bytes at text, cut to maxBytes as CopyText cuts.
+size_t CutField(const char* text, size_t length, size_t maxBytes) {
+  return length > maxBytes ? CutLength(text, maxBytes) : length;
+}
+
+void PutText(char* out, const char* text, size_t length) {
+  std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 }  // namespace
@@ -38,19 +35,48 @@ void BlankLineBreaks(char* text) {
   }
 }
 
-ULONG ParseLogLine(char* line, UrlTexts* texts) {
-  std::memset(texts, 0, sizeof *texts);
-  char* p = ReadField(line, texts->title, sizeof texts->title, kTitleMaxChars);
-  if (!p) return 0;
-  p = ReadField(p, texts->url, sizeof texts->url, kUrlSize - 1);
-  if (p) p = ReadField(p, texts->date, sizeof texts->date, kDateSize - 1);
-  if (p) ReadField(p, texts->time, sizeof texts->time, kTimeSize - 1);
-  if (std::strlen(texts->date) == 5) {
-    char monthDigits[3] = {texts->date[0], texts->date[1], '\0'};
-    char shortDate[6];
-    std::memcpy(shortDate, texts->date, sizeof shortDate);
-    std::snprintf(texts->date, sizeof texts->date, TextToLong(monthDigits) > 8 ? "1996/%s" : "1997/%s", shortDate);
+bool ParseLogFields(const char* line, size_t length, LogFields* fields) {
+  // The line's text ends at its first NUL, as a C reader of the line would see it.
+  const void* nul = std::memchr(line, '\0', length);
+  const char* end = nul ? static_cast<const char*>(nul) : line + length;
+  const char* starts[4];
+  size_t lengths[4];
+  const char* p = line;
+  int found = 0;
+  for (; found < 4; ++found) {
+    const auto* separator = static_cast<const char*>(std::memchr(p, kLogSeparator, static_cast<size_t>(end - p)));
+    if (!separator) break;
+    starts[found] = p;
+    lengths[found] = separator > p ? static_cast<size_t>(separator - 1 - p) : 0;
+    p = separator + 1 < end ? separator + 2 : separator + 1;
   }
+  if (found == 0) return false;
+  for (int i = found; i < 4; ++i) starts[i] = end, lengths[i] = 0;
+  *fields = LogFields{starts[0], lengths[0], starts[1], lengths[1], starts[2], lengths[2], starts[3], lengths[3], found};
+  return true;
+}
+
+size_t StoredTitleLength(const LogFields& fields) { return CutField(fields.title, fields.titleLength, kTitleMaxChars); }
+
+void CopyLogFields(const LogFields& fields, UrlTexts* texts) {
+  PutText(texts->title, fields.title, StoredTitleLength(fields));
+  PutText(texts->url, fields.url, CutField(fields.url, fields.urlLength, kUrlSize - 1));
+  PutText(texts->time, fields.time, CutField(fields.time, fields.timeLength, kTimeSize - 1));
+  const size_t dateLength = CutField(fields.date, fields.dateLength, kDateSize - 1);
+  if (dateLength != 5) {
+    PutText(texts->date, fields.date, dateLength);
+    return;
+  }
+  const char monthDigits[3] = {fields.date[0], fields.date[1], '\0'};
+  std::memcpy(texts->date, TextToLong(monthDigits) > 8 ? "1996/" : "1997/", 5);
+  PutText(texts->date + 5, fields.date, 5);
+}
+
+ULONG ParseLogLine(const char* line, UrlTexts* texts) {
+  std::memset(texts, 0, sizeof *texts);
+  LogFields fields;
+  if (!ParseLogFields(line, std::strlen(line), &fields)) return 0;
+  CopyLogFields(fields, texts);
   return 1;
 }
 
