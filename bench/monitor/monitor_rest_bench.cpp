@@ -1,171 +1,168 @@
-// The URL monitor at rest: a browser window is open and shows one page that does
-// not change. Prints the CPU time the process takes per minute while the monitor
-// looks at the browser once a second (the goal is under 0.3 s per minute).
+// The URL monitor at rest: the stand-in browser netscape.exe runs as its own
+// process on a page of a local HTTP server that does not change, and the program
+// itself (copied into a scratch program directory, as installed) watches it once a
+// second. Prints the program's CPU per minute (goal: at most 0.3 s) and the CPU the
+// browser spends serving the monitor: its CPU while the program watches minus its
+// CPU alone, over windows of the same length, the two in turn round by round.
 //
-//   monitor_rest_bench [SECONDS] [--netscape]        default 60
+//   monitor_rest_bench [SECONDS] [ROUNDS]        default 6 s windows, 3 rounds
 //
-// Without --netscape the browser window lives in this process, with the Navigator
-// layout, and every call of the monitor on it goes through the main thread. With
-// --netscape the stand-in browser netscape.exe beside this program runs as its own
-// process, showing a local file, and every call crosses to it; its own CPU time
-// is printed too.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
+// Each window runs at the program's real pace and is scaled to a minute; the
+// program is started anew for each watched window and measured once its start-up
+// work (the page recorded, the earlier visits totalled) is done.
+#include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "current_page.h"
-#include "pmdos.h"
-#include "pmwin.h"
-#include "program_paths.h"
-#include "settings.h"
-#include "test_env.h"
-#include "url_monitor.h"
-
-extern char** environ;
+#include "bench_util.h"
+#include "e2e_monitor_support.h"
+#include "local_http_server.h"
 
 namespace {
 
-HMQ mainQueue = 0;
-pid_t browserPid = -1;
+constexpr double kGoal = 0.3;  // the program's CPU seconds per minute at rest
 
-// CPU seconds of another process (user and system, from /proc).
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// What a process has used so far: the run time of each of its threads (in
+// nanoseconds, from schedstat) and its whole user and system time (in clock
+// ticks, counting threads that ended too).
+struct CpuSample {
+  std::set<std::string> tasks;
+  double threadSeconds = 0;
+  double processSeconds = 0;
+};
+
+CpuSample SampleCpu(pid_t pid) {
+  CpuSample sample;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (DIR* dir = opendir((proc + "/task").c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream stat(proc + "/task/" + entry->d_name + "/schedstat");
+      unsigned long long nanoseconds = 0;
+      if (stat >> nanoseconds) {
+        sample.tasks.insert(entry->d_name);
+        sample.threadSeconds += static_cast<double>(nanoseconds) / 1e9;
+      }
+    }
+    closedir(dir);
+  }
+  std::ifstream stat(proc + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
+  const size_t close = text.rfind(')');
   unsigned long user = 0, system = 0;
-  if (std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
-    return 0;
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-double browserStart = 0;
-double browserEnd = 0;
-ULONG measureSeconds = 60;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  if (close != std::string::npos &&
+      std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) == 2)
+    sample.processSeconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return sample;
 }
 
-double startCpu = 0;
-double endCpu = 0;
-
-// Lets the first page be recorded, measures, then ends the message loop.
-void Timer(ULONG) {
-  DosSleep(3000);
-  startCpu = CpuSeconds();
-  if (browserPid > 0) browserStart = ProcessCpuSeconds(browserPid);
-  DosSleep(measureSeconds * 1000);
-  endCpu = CpuSeconds();
-  if (browserPid > 0) browserEnd = ProcessCpuSeconds(browserPid);
-  WinPostQueueMsg(mainQueue, WM_QUIT, MPVOID, MPVOID);
+// CPU seconds between two samples: to the nanosecond while the same threads ran
+// throughout, else in clock ticks, which also count a thread that ended between.
+double CpuBetween(const CpuSample& before, const CpuSample& after) {
+  if (before.tasks == after.tasks) return after.threadSeconds - before.threadSeconds;
+  return after.processSeconds - before.processSeconds;
 }
 
-HWND MakeNavigator(HAB hab) {
-  WinRegisterClass(hab, "BenchBrowserClient", WinDefWindowProc, 0, 0);
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_TASKLIST;
-  HWND client = 0;
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "BenchBrowserClient", "Netscape - [Resting Page]", 0,
-                                  NULLHANDLE, 1, &client);
-  HWND box = WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE, 0, 0, 400, 30, frame, HWND_TOP, 1015, nullptr, nullptr);
-  HWND field = WinCreateWindow(box, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 300, 20, box, HWND_TOP, 1016, nullptr, nullptr);
-  WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(800), MPVOID);
-  WinSetWindowText(field, "http://example.com/a/page/that/stays/open.html");
-  return frame;
+testenv::RunResult Pmctl(const std::vector<std::string>& args) {
+  return testenv::Run(testenv::DistPath("pmctl"), args);
 }
 
-// Starts netscape.exe from this program's directory on a page of a local file.
-bool StartNetscape(const std::string& pageFile) {
-  char self[4096];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return false;
-  self[length] = '\0';
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  // The benchmark is built beside the tests; the browser lives in the program directory.
-  std::string program = std::string(std::getenv("LUMIVANE_DIST_DIR") ? std::getenv("LUMIVANE_DIST_DIR") : (dir + "/../../dist")) + "/netscape.exe";
-  std::string page = "file://" + pageFile;
-  char* argv[] = {program.data(), page.data(), nullptr};
-  return posix_spawn(&browserPid, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+bool WaitForWindow(const std::string& titlePrefix) {
+  return Pmctl({"wait", "title:" + titlePrefix, "--timeout", "30"}).status == 0;
+}
+
+// Seconds per minute of the CPU the processes use during one window.
+std::vector<double> CpuPerMinute(const std::vector<pid_t>& pids, double seconds) {
+  std::vector<CpuSample> before;
+  for (pid_t pid : pids) before.push_back(SampleCpu(pid));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  std::vector<double> used;
+  for (size_t i = 0; i < pids.size(); ++i) used.push_back(CpuBetween(before[i], SampleCpu(pids[i])) * 60.0 / seconds);
+  return used;
+}
+
+void PrintStats(const char* what, const std::vector<double>& samples) {
+  const RoundStats stats = StatsOf(samples);
+  std::printf("  %-28s min %.3f s  median %.3f s CPU per minute\n", what, stats.min, stats.median);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool netscape = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--netscape")
-      netscape = true;
-    else
-      measureSeconds = static_cast<ULONG>(std::atoi(argv[i]));
+  const double seconds = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 6.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("LUMIVANE_DIST_DIR", LUMIVANE_DIST_DIR, 0);
+  testenv::TempDir temp;  // program directory, profile and ipc directory
+  const std::string runtime = temp.file("runtime");
+  mkdir(runtime.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string dir = temp.file("prog");
+  if (!e2e::MakeProgramDirectory(dir)) {
+    std::printf("monitor at rest: no program directory could be made FAIL\n");
+    return 1;
   }
-  if (measureSeconds == 0) measureSeconds = 60;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  mkdir((dir + "/log").c_str(), 0700);
 
-  // Program directory and ipc directory in one private folder; the end below
-  // skips destructors, so it removes the folder itself.
-  testenv::TempDir temp;
-  const std::string& dir = temp.path();
-  std::string programDir = dir + "/lumivane";
-  mkdir(programDir.c_str(), 0700);
-  mkdir((programDir + "/log").c_str(), 0700);
-  char tooLong[kProgramPathSize + 8];
-  if (!SetProgramPaths((programDir + "/lumivane").c_str(), tooLong, sizeof tooLong)) return 1;
-  SetDefaultSettings(&ProgramSettings);
-  ProgramSettings.Record = 1;
-  ProgramSettings.RecordLog = 1;
-  ProgramSettings.SaveSigSites = 1;
-  UpdateBrowserShortName();
+  testenv::LocalHttpServer server;
+  server.Route("/rest", e2e::TitledPage("Resting Page"));
+  testenv::Background browser(dir + "/netscape.exe", {server.Url("/rest")});
+  if (!WaitForWindow("Netscape")) {
+    std::printf("monitor at rest: the browser did not show its window FAIL\n");
+    return 1;
+  }
 
-  HAB hab = WinInitialize(0);
-  mainQueue = WinCreateMsgQueue(hab, 0);
-  if (netscape) {
-    std::string pageFile = dir + "/page.html";
-    FILE* page = std::fopen(pageFile.c_str(), "w");
-    if (!page) return 1;
-    std::fputs("<html><head><title>Resting Page</title></head><body>A page that stays open.</body></html>", page);
-    std::fclose(page);
-    if (!StartNetscape(pageFile)) {
-      std::fprintf(stderr, "netscape.exe could not be started\n");
-      return 1;
+  std::printf("monitor at rest: %.0f s windows scaled to a minute, %d rounds, the browser alone and watched in turn\n",
+              seconds, rounds);
+  PrintMachineLoad();
+  std::vector<double> program, alone, watched, serving;
+  for (int round = 0; round < rounds; ++round) {
+    double aloneNow = -1, watchedNow = -1;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (round % 2 == 0)) {
+        aloneNow = CpuPerMinute({browser.pid()}, seconds)[0];
+        continue;
+      }
+      // An access of an earlier run, which the program totals shortly after its
+      // start: once the file is gone, the start-up work is over.
+      testenv::WriteFile(dir + "/log/sigsites.log", "03/01/97\x04" "02:05pm\x04old.example\x04\r\n");
+      testenv::Background lumivane(dir + "/lumivane", {}, dir);
+      const bool settled =
+          WaitForWindow("Quorrin Lumivane") &&
+          testenv::Eventually([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }) &&
+          testenv::Eventually([&] { return e2e::CountLines(testenv::ReadFile(dir + "/log/MAINLOG.FIL")) >= 1; });
+      if (!settled) {
+        std::printf("monitor at rest: the program did not start and record the page FAIL\n");
+        return 1;
+      }
+      const std::vector<double> used = CpuPerMinute({lumivane.pid(), browser.pid()}, seconds);
+      program.push_back(used[0]);
+      watchedNow = used[1];
+      lumivane.End();
     }
-  } else {
-    MakeNavigator(hab);
+    alone.push_back(aloneNow);
+    watched.push_back(watchedNow);
+    serving.push_back(watchedNow - aloneNow);
   }
-  StartUrlMonitor();
-  TID timer = 0;
-  DosCreateThread(&timer, Timer, 0, CREATE_READY, 61440);
-
-  QMSG msg;
-  while (WinGetMsg(hab, &msg, 0, 0, 0)) WinDispatchMsg(hab, &msg);
-
-  double used = endCpu - startCpu;
-  std::printf("monitor at rest: %.3f s CPU in %lu s, %.3f s per minute (goal < 0.3)\n", used,
-              static_cast<unsigned long>(measureSeconds), used * 60.0 / measureSeconds);
-  if (browserPid > 0) {
-    double browserUsed = browserEnd - browserStart;
-    std::printf("browser process: %.3f s CPU in %lu s, %.3f s per minute\n", browserUsed,
-                static_cast<unsigned long>(measureSeconds), browserUsed * 60.0 / measureSeconds);
-    kill(browserPid, SIGTERM);
-    waitpid(browserPid, nullptr, 0);
-  }
-  // A local file is never recorded; the page of this process's own window is.
-  if (!netscape) std::printf("recorded: %s\n", GetCurrentPage().title);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  std::fflush(stdout);
-  // The monitor runs for the program's life: end without running destructors
-  // under it.
-  _exit(0);
+  PrintStats("Lumivane", program);
+  PrintStats("browser alone", alone);
+  PrintStats("browser watched", watched);
+  PrintStats("browser serving the monitor", serving);
+  const RoundStats ours = StatsOf(program), served = StatsOf(serving);
+  const bool pass = ours.median <= kGoal;
+  std::printf(
+      "monitor at rest: Lumivane min %.3f s median %.3f s | browser serving it min %.3f s median %.3f s | CPU per "
+      "minute (goal: Lumivane <= %.2f) %s\n",
+      ours.min, ours.median, served.min, served.median, kGoal, pass ? "PASS" : "FAIL");
+  return pass ? 0 : 1;
 }
