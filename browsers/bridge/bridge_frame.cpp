@@ -49,6 +49,12 @@ std::string AddressToOpen(const std::string& text) {
   return scheme ? address : "http://" + address;
 }
 
+bool IsBrowserOwnPage(const std::string& url) {
+  for (const char* scheme : {"about:", "chrome:", "chrome-untrusted:", "chrome-search:", "devtools:"})
+    if (url.rfind(scheme, 0) == 0) return true;
+  return false;
+}
+
 std::string BridgeFrameTitle(const std::string& family, const browser::Layout& layout, const std::string& pageTitle) {
   if (pageTitle.empty()) return family;
   // The Navigator's title reads the page title between brackets, WebExplorer's
@@ -109,6 +115,8 @@ void BridgeFrame::ShowTab() {
     std::lock_guard<std::mutex> lock(mutex_);
     state = pending_;
   }
+  // The browser's own pages (a new tab, its settings) are no pages to record.
+  if (IsBrowserOwnPage(state.url)) state.title.clear();
   if (state.url != shown_.url) WinSetWindowText(field_, state.url.c_str());
   if (!state.loading && state.title != shown_.title)
     WinSetWindowText(frame_, BridgeFrameTitle(family_, layout_, state.title).c_str());

@@ -20,6 +20,10 @@ namespace bridge {
 // with a control character.
 std::string AddressToOpen(const std::string& text);
 
+// Pages of the browser itself (about:, chrome: and the like): shown without a
+// title, so the monitor records none of them.
+bool IsBrowserOwnPage(const std::string& url);
+
 // The frame's title for a page title.
 std::string BridgeFrameTitle(const std::string& family, const browser::Layout& layout, const std::string& pageTitle);
 
