@@ -133,13 +133,16 @@ int StartsWithNoCase(const char* text, const char* prefix) {
   return 1;
 }
 
-LONG TextToLong(const char* text) {
+LONG TextToLong(const char* text) { return TextToLong(text, std::strlen(text)); }
+
+LONG TextToLong(const char* text, size_t length) {
   const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  const char* end = text + length;
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   ULONG value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<ULONG>(*p - '0');
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<ULONG>(*p - '0');
   if (negative) value = 0u - value;
   return static_cast<LONG>(value);
 }

@@ -43,3 +43,5 @@ int StartsWithNoCase(const char* text, const char* prefix);
 // optional sign, digits; anything else ends it. Wraps modulo 2^32 instead of
 // overflowing.
 LONG TextToLong(const char* text);
+// The same on the first length bytes of text, which need no NUL after them.
+LONG TextToLong(const char* text, size_t length);

@@ -1,5 +1,7 @@
 #include "site_text.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,31 +28,79 @@ void CutSite(const char* url, LONG style, char* site, size_t size) {
   LowerCaseAscii(site);
 }
 
-void ParseSiteLine(const char* line, SiteTotal* record) {
-  std::memset(record, 0, sizeof *record);
-  char count[kSiteLineBuffer] = "";
-  struct Field {
-    char* out;
-    size_t size;
-  };
-  const Field fields[] = {{record->lastDate, sizeof record->lastDate},
-                          {record->lastTime, sizeof record->lastTime},
-                          {record->site, sizeof record->site},
-                          {count, sizeof count}};
-  const char* p = line;
-  for (const Field& field : fields) {
-    if (*p == '\0') break;
-    const char* end = std::strchr(p, kSiteSeparator);
-    size_t length = end ? static_cast<size_t>(end - p) : std::strcspn(p, "\r\n");
-    size_t kept = length < field.size - 1 ? length : CutLength(p, field.size - 1);
-    std::memcpy(field.out, p, kept);
-    field.out[kept] = '\0';
-    if (!end) break;
-    p = end + 1;
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the scans read the first byte as the lowest");
+
+constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+constexpr uint64_t kSeparators = 0x0404040404040404ull;
+
+// The high bit of each byte of word that is 0, and of no other.
+uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLow7) + kLow7) | word | kLow7); }
+
+// The first 0x04 or NUL in [p, end), or end: eight bytes at a time.
+const char* FindSeparatorOrNul(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (const uint64_t hits = ZeroBytes(word) | ZeroBytes(word ^ kSeparators))
+      return p + std::countr_zero(hits) / 8;
   }
-  record->accessCount = TextToLong(count);
+  while (p < end && *p != kSiteSeparator && *p != '\0') ++p;
+  return p;
+}
+
+// The first length bytes of a field, or fewer when a field of width bytes (the NUL
+// included) cannot hold them.
+std::string_view Cut(const char* field, size_t length, size_t width) {
+  return {field, length < width ? length : CutLength(field, width - 1)};
+}
+
+}  // namespace
+
+SiteLine SplitSiteLine(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  // Missing fields are empty texts at the line's end.
+  const std::string_view none(end, 0);
+  SiteLine line{none, none, none, none};
+  struct Field {
+    std::string_view* out;
+    size_t width;
+  };
+  const Field fields[] = {{&line.date, kSiteDateSize},
+                          {&line.time, kSiteTimeSize},
+                          {&line.site, kSiteSize},
+                          {&line.count, kSiteLineBuffer}};
+  for (const Field& field : fields) {
+    const char* stop = FindSeparatorOrNul(p, end);
+    const bool separated = stop < end && *stop == kSiteSeparator;
+    if (!separated) {
+      // The last field: up to the line end, or to the NUL that ends the line's text.
+      const char* lineEnd = stop;
+      for (stop = p; stop < lineEnd && *stop != '\r' && *stop != '\n';) ++stop;
+    }
+    *field.out = Cut(p, static_cast<size_t>(stop - p), field.width);
+    if (!separated) break;
+    p = stop + 1;
+  }
+  return line;
+}
+
+void StoreSiteField(std::string_view field, char* text) {
+  if (!field.empty()) std::memcpy(text, field.data(), field.size());
+  text[field.size()] = '\0';
+}
+
+void StoreSiteLine(const SiteLine& line, SiteTotal* record) {
+  StoreSiteField(line.date, record->lastDate);
+  StoreSiteField(line.time, record->lastTime);
+  StoreSiteField(line.site, record->site);
+  record->accessCount = TextToLong(line.count.data(), line.count.size());
   record->monthNumber = MonthNumber(record->lastDate);
 }
+
+void ParseSiteLine(const char* line, SiteTotal* record) { StoreSiteLine(SplitSiteLine(line), record); }
 
 LONG MonthNumber(const char* date) {
   LONG month = TextToLong(date);

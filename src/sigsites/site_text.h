@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "pmtypes.h"
 
@@ -15,20 +16,34 @@ constexpr size_t kSiteTimeSize = 20;
 constexpr size_t kSiteLineBuffer = 1023;
 
 // One site while the log is folded into the totals.
+// What a log line changes comes first, beside the start of the site: counting a
+// line mostly touches one cache line.
 struct SiteTotal {
-  char site[kSiteSize];
-  char lastDate[kSiteDateSize];  // MM/DD/YY
-  char lastTime[kSiteTimeSize];  // hh:mmam
   LONG accessCount;              // field 4 of a totals line; 0 for a log line
   LONG monthNumber;              // MonthNumber(lastDate)
+  char lastDate[kSiteDateSize];  // MM/DD/YY
+  char lastTime[kSiteTimeSize];  // hh:mmam
+  char site[kSiteSize];
   SiteTotal* next;
 };
 
 // The site of url, lower case: the host (style 0) or the host and first directory
 // (style 1), written into site of size bytes.
 void CutSite(const char* url, LONG style, char* site, size_t size);
-// Splits one line of either file into record (cleared first); missing fields stay
-// empty or 0.
+// One line of either file split in place: each field is a view into the line, the
+// date, time and site already cut to the widths of a SiteTotal (never inside a
+// UTF-8 character). A line ends at its first NUL; a field without a 0x04 after it
+// ends at the line's CR or LF. Missing fields are empty.
+struct SiteLine {
+  std::string_view date, time, site, count;
+};
+SiteLine SplitSiteLine(std::string_view line);
+// Fills record from a split line: the texts, the count as a decimal integer (0 for a
+// log line) and the month number of the date.
+void StoreSiteLine(const SiteLine& line, SiteTotal* record);
+// Copies one field of a split line into a record's text of its width.
+void StoreSiteField(std::string_view field, char* text);
+// Splits one line of either file into record; missing fields stay empty or 0.
 void ParseSiteLine(const char* line, SiteTotal* record);
 // Months since December 1989 of an MM/DD/YY date (January 1990 is 1); yy below 50
 // is 20yy.

@@ -1,19 +1,23 @@
 #include "site_totals.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "clock.h"
 #include "message.h"
 #include "pmdos.h"
 #include "pmwin.h"
 #include "program_paths.h"
+#include "site_line_reader.h"
 #include "site_lock.h"
 #include "site_text.h"
 #include "temp_files.h"
@@ -44,47 +48,100 @@ struct SiteList {
   }
 };
 
-size_t HashSite(const char* site) {
-  size_t hash = 1469598103934665603ull;
-  for (; *site; ++site) hash = (hash ^ static_cast<unsigned char>(LowerAscii(*site))) * 1099511628211ull;
-  return hash;
+// The 8 bytes of word with A to Z made a to z, all at once: a byte gets 0x20 added
+// when its high bit is clear and it lies in 'A'..'Z'.
+uint64_t LowerAsciiWord(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
+  const uint64_t low = word & kLow7;
+  const uint64_t fromA = low + 0x3f3f3f3f3f3f3f3full;  // high bit set from 'A' on
+  const uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set past 'Z'
+  return word | (((fromA ^ pastZ) & ~word & kHigh) >> 2);
+}
+
+// A hash of a site without regard to case, 8 bytes at a time.
+uint64_t HashSite(std::string_view site) {
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ site.size();
+  const char* p = site.data();
+  const char* end = p + site.size();
+  for (;; p += 8) {
+    uint64_t word = 0;
+    if (end - p >= 8) {
+      std::memcpy(&word, p, 8);
+    } else {
+      for (int i = 0; p + i < end; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    hash = (hash ^ LowerAsciiWord(word)) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+    if (end - p < 8) return hash;
+  }
+}
+
+bool EqualSites(const char* known, std::string_view site) {
+  if (std::memcmp(known, site.data(), site.size()) == 0) return true;  // the common case: both lower case
+  for (size_t i = 0; i < site.size(); ++i)
+    if (LowerAscii(known[i]) != LowerAscii(site[i])) return false;
+  return true;
 }
 
 // Finds the first record of a site, compared without regard to case, by an open
-// addressing table over the list; it never owns the records.
+// addressing table over the list; it never owns the records. Each slot keeps the
+// hash and length of its site, so that a look-up reads a record only when they
+// match.
 class SiteIndex {
  public:
   ~SiteIndex() { delete[] slots_; }
 
-  SiteTotal* Find(const char* site) const {
+  SiteTotal* Find(std::string_view site, uint64_t hash) const {
     if (!slots_) return nullptr;
-    for (size_t i = HashSite(site) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
-      if (!slots_[i]) return nullptr;
-      if (EqualNoCase(slots_[i]->site, site)) return slots_[i];
+    for (size_t i = hash & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+      const Slot& slot = slots_[i];
+      if (!slot.record) return nullptr;
+      if (slot.hash == static_cast<uint32_t>(hash) && slot.length == site.size() && EqualSites(slot.record->site, site))
+        return slot.record;
+    }
+  }
+
+  // Hints that a look-up of hash comes soon: its first slot, and once that is near,
+  // the record it names.
+  void FetchSlot(uint64_t hash) const {
+    if (slots_) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
+  }
+  void FetchRecord(uint64_t hash) const {
+    if (slots_) {
+      if (const SiteTotal* record = slots_[hash & (capacity_ - 1)].record) {
+        __builtin_prefetch(record);
+        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
+      }
     }
   }
 
   // Adds a record whose site is not in the index yet; false when out of memory.
-  bool Add(SiteTotal* record) {
+  bool Add(SiteTotal* record, uint64_t hash) {
     if ((count_ + 1) * 2 > capacity_ && !Grow()) return false;
-    Place(slots_, capacity_, record);
+    Place(slots_, capacity_, {static_cast<uint32_t>(hash), static_cast<uint32_t>(std::strlen(record->site)), record});
     ++count_;
     return true;
   }
 
  private:
-  static void Place(SiteTotal** slots, size_t capacity, SiteTotal* record) {
-    size_t i = HashSite(record->site) & (capacity - 1);
-    while (slots[i]) i = (i + 1) & (capacity - 1);
-    slots[i] = record;
+  struct Slot {
+    uint32_t hash;  // the low half of the site's hash
+    uint32_t length;
+    SiteTotal* record;
+  };
+
+  static void Place(Slot* slots, size_t capacity, const Slot& slot) {
+    size_t i = slot.hash & (capacity - 1);
+    while (slots[i].record) i = (i + 1) & (capacity - 1);
+    slots[i] = slot;
   }
 
   bool Grow() {
     size_t capacity = capacity_ ? capacity_ * 2 : 1024;
-    SiteTotal** slots = new (std::nothrow) SiteTotal*[capacity]();
+    Slot* slots = new (std::nothrow) Slot[capacity]();
     if (!slots) return false;
     for (size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i]) Place(slots, capacity, slots_[i]);
+      if (slots_[i].record) Place(slots, capacity, slots_[i]);
     }
     delete[] slots_;
     slots_ = slots;
@@ -92,7 +149,7 @@ class SiteIndex {
     return true;
   }
 
-  SiteTotal** slots_ = nullptr;
+  Slot* slots_ = nullptr;
   size_t capacity_ = 0;
   size_t count_ = 0;
 };
@@ -100,39 +157,69 @@ class SiteIndex {
 constexpr size_t kMessageSize = 1024;
 constexpr char kNoMemoryMessage[] = "Error allocating the memory needed to read the significant site \"%s\" information.";
 
-// Opens one of the two files for reading. A missing file is no failure (file 0,
-// true); one that is there but cannot be opened is, with its message: taking it for
-// missing would drop every total or delete accesses never counted.
-bool OpenSiteFile(const char* path, const char* name, FILE** file, char* message) {
-  *file = std::fopen(path, "r");
-  if (*file || errno == ENOENT) return true;
-  std::snprintf(message, kMessageSize, "Error opening the significant site \"%s\" file (%s).", name, path);
-  return false;
+// One of the two files open for reading; closed at the end of its life.
+class SiteFile {
+ public:
+  SiteFile() = default;
+  ~SiteFile() { Close(); }
+  SiteFile(const SiteFile&) = delete;
+  SiteFile& operator=(const SiteFile&) = delete;
+
+  // Opens path. A missing file is no failure (not open, true); one that is there
+  // but cannot be opened is, with its message: taking it for missing would drop
+  // every total or delete accesses never counted.
+  bool Open(const char* path, const char* name, char* message) {
+    Close();
+    fd_ = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0 || errno == ENOENT) return true;
+    std::snprintf(message, kMessageSize, "Error opening the significant site \"%s\" file (%s).", name, path);
+    return false;
+  }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A file that could not be read to its end stops the run like one that cannot be
+// opened: what was read of it is not all it holds.
+bool ReadFailed(const SiteLineReader& reader, const char* name, const char* path, char* message) {
+  if (!reader.failed()) return false;
+  std::snprintf(message, kMessageSize, "Error reading the significant site \"%s\" file (%s).", name, path);
+  return true;
 }
 
 // Reads the totals into list and index. False, with its message, when out of
-// memory or when the totals cannot be opened.
+// memory or when the totals cannot be opened or read.
 bool ReadTotals(SiteList& list, SiteIndex& index, char* message) {
-  FILE* file;
-  if (!OpenSiteFile(SigSitesTotPath, "Totals", &file, message)) return false;
-  if (!file) return true;
-  char line[kSiteLineBuffer];
-  bool ok = true;
-  while (ok && std::fgets(line, sizeof line, file)) {
-    SiteTotal* record = new (std::nothrow) SiteTotal;
-    if (!record) {
-      ok = false;
-      break;
+  SiteFile file;
+  if (!file.Open(SigSitesTotPath, "Totals", message)) return false;
+  if (!file.is_open()) return true;
+  SiteLineReader reader(file.fd());
+  std::string_view lines;
+  while (reader.NextLines(lines)) {
+    while (!lines.empty()) {
+      const SiteLine line = SplitSiteLine(TakeSiteLine(lines));
+      SiteTotal* record = new (std::nothrow) SiteTotal;
+      if (!record) {
+        std::snprintf(message, kMessageSize, kNoMemoryMessage, "Totals");
+        return false;
+      }
+      StoreSiteLine(line, record);
+      list.Append(record);
+      const uint64_t hash = HashSite(line.site);
+      if (!index.Find(line.site, hash) && !index.Add(record, hash)) {
+        std::snprintf(message, kMessageSize, kNoMemoryMessage, "Totals");
+        return false;
+      }
     }
-    ParseSiteLine(line, record);
-    list.Append(record);
-    if (!index.Find(record->site)) ok = index.Add(record);
   }
-  std::fclose(file);
-  if (!ok) {
-    std::snprintf(message, kMessageSize, kNoMemoryMessage, "Totals");
-  }
-  return ok;
+  return !ReadFailed(reader, "Totals", SigSitesTotPath, message);
 }
 
 // The log being counted: a run moves sigsites.log aside under this name before it
@@ -186,15 +273,14 @@ bool SettleInterruptedRun(char* message) {
 }
 
 // Opens the log to count: the aside log a killed run left (leftOver), or
-// sigsites.log, which is then moved aside. A missing log is no failure (file 0).
-bool OpenCountedLog(bool leftOver, FILE** file, char* message) {
+// sigsites.log, which is then moved aside. A missing log is no failure (not open).
+bool OpenCountedLog(bool leftOver, SiteFile& file, char* message) {
   std::string counted = CountedLogPath();
-  if (leftOver) return OpenSiteFile(counted.c_str(), "Log", file, message);
-  if (!OpenSiteFile(SigSitesLogPath, "Log", file, message)) return false;
-  if (!*file) return true;
+  if (leftOver) return file.Open(counted.c_str(), "Log", message);
+  if (!file.Open(SigSitesLogPath, "Log", message)) return false;
+  if (!file.is_open()) return true;
   if (Exists(counted) || std::rename(SigSitesLogPath, counted.c_str()) != 0) {
-    std::fclose(*file);
-    *file = nullptr;
+    file.Close();
     std::snprintf(message, kMessageSize, "Error moving the significant site \"Log\" file (%s) aside.",
                   SigSitesLogPath);
     return false;
@@ -215,38 +301,82 @@ void PutCountedLogBack(bool empty) {
     unlink(counted.c_str());
 }
 
-// Counts each line of the log to the first record of its site, or to a new record
-// at the end of the list, and closes the log. False, with its message, when out of
-// memory.
-bool MergeLog(SiteList& list, SiteIndex& index, FILE* file, char* message) {
-  if (!file) return true;
-  char line[kSiteLineBuffer];
-  SiteTotal access;
-  bool ok = true;
-  while (ok && std::fgets(line, sizeof line, file)) {
-    ParseSiteLine(line, &access);
-    SiteTotal* known = index.Find(access.site);
-    if (known) {
-      std::memcpy(known->lastDate, access.lastDate, sizeof known->lastDate);
-      std::memcpy(known->lastTime, access.lastTime, sizeof known->lastTime);
-      known->monthNumber = access.monthNumber;
-      ++known->accessCount;
-      continue;
+// The month number of the dates of a log, which come in runs of one day: computed
+// once a run.
+class MonthOfDate {
+ public:
+  LONG Of(const char* date, size_t length) {
+    if (length != length_ || std::memcmp(date, date_, length) != 0) {
+      std::memcpy(date_, date, length);
+      date_[length] = '\0';
+      length_ = length;
+      month_ = MonthNumber(date_);
     }
-    SiteTotal* record = new (std::nothrow) SiteTotal(access);
-    if (!record) {
-      ok = false;
-      break;
-    }
+    return month_;
+  }
+
+ private:
+  char date_[kSiteDateSize] = "";
+  size_t length_ = 0;
+  LONG month_ = MonthNumber("");
+};
+
+// Counts one line to the first record of its site, or to a new record at the end
+// of the list. False when out of memory.
+bool CountLine(SiteList& list, SiteIndex& index, MonthOfDate& months, const SiteLine& line, uint64_t hash) {
+  SiteTotal* record = index.Find(line.site, hash);
+  if (record) {
+    ++record->accessCount;
+  } else {
+    record = new (std::nothrow) SiteTotal;
+    if (!record) return false;
+    StoreSiteField(line.site, record->site);
     record->accessCount = 1;
     list.Append(record);
-    ok = index.Add(record);
+    if (!index.Add(record, hash)) return false;
   }
-  std::fclose(file);
-  if (!ok) {
-    std::snprintf(message, kMessageSize, kNoMemoryMessage, "Log");
+  StoreSiteField(line.date, record->lastDate);
+  StoreSiteField(line.time, record->lastTime);
+  record->monthNumber = months.Of(line.date.data(), line.date.size());
+  return true;
+}
+
+// Counts each line of the log, in file order. Most of the time would go to waiting
+// for the index and the records of the long tail of sites to come from memory, so
+// each line is split a few lines ahead of its counting and what its counting will
+// read is fetched meanwhile. False, with its message, when out of memory or when
+// the log could not be read.
+bool MergeLog(SiteList& list, SiteIndex& index, const SiteFile& file, const char* path, char* message) {
+  if (!file.is_open()) return true;
+  struct Pending {
+    SiteLine line;
+    uint64_t hash;
+  };
+  constexpr size_t kAhead = 16;  // a power of two
+  Pending pending[kAhead];
+  SiteLineReader reader(file.fd());
+  MonthOfDate months;
+  std::string_view lines;
+  while (reader.NextLines(lines)) {
+    // Lines split but not counted yet are [counted, split).
+    size_t split = 0, counted = 0;
+    while (counted < split || !lines.empty()) {
+      if (!lines.empty() && split - counted < kAhead) {
+        Pending& next = pending[split++ % kAhead];
+        next.line = SplitSiteLine(TakeSiteLine(lines));
+        next.hash = HashSite(next.line.site);
+        index.FetchSlot(next.hash);
+        if (split - counted > kAhead / 2) index.FetchRecord(pending[(split - kAhead / 2 - 1) % kAhead].hash);
+        continue;
+      }
+      const Pending& due = pending[counted++ % kAhead];
+      if (!CountLine(list, index, months, due.line, due.hash)) {
+        std::snprintf(message, kMessageSize, kNoMemoryMessage, "Log");
+        return false;
+      }
+    }
   }
-  return ok;
+  return !ReadFailed(reader, "Log", path, message);
 }
 
 // Writes the records of the last four months to a temporary file, copies it to the
@@ -305,9 +435,11 @@ bool WriteTotals(const SiteList& list, char* message) {
 ULONG CountLog(bool leftOver, char* message) {
   SiteList list;
   SiteIndex index;
-  FILE* log = nullptr;
-  if (!ReadTotals(list, index, message) || !OpenCountedLog(leftOver, &log, message)) return 0;
-  if (!MergeLog(list, index, log, message)) {
+  SiteFile log;
+  if (!ReadTotals(list, index, message) || !OpenCountedLog(leftOver, log, message)) return 0;
+  const bool merged = MergeLog(list, index, log, CountedLogPath().c_str(), message);
+  log.Close();
+  if (!merged) {
     PutCountedLogBack(false);
     return 0;
   }

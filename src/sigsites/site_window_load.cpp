@@ -1,5 +1,7 @@
 // The significant sites window's load thread, its records, columns and sort orders.
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include "list_commands.h"
 #include "list_window.h"
 #include "program_paths.h"
+#include "site_line_reader.h"
+#include "site_text.h"
 #include "site_totals.h"
 #include "site_window.h"
 #include "site_window_internal.h"
@@ -46,15 +50,18 @@ void SetStatus(HWND client, const char* text) { WinSetWindowText(WinWindowFromID
 // The lines of the totals file that name a site; a missing file has none.
 std::vector<SiteTotal> ReadSites() {
   std::vector<SiteTotal> sites;
-  FILE* file = std::fopen(SigSitesTotPath, "rb");
-  if (!file) return sites;
-  char line[kSiteLineBuffer];
+  const int fd = open(SigSitesTotPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return sites;
+  SiteLineReader reader(fd);
+  std::string_view lines;
   SiteTotal total;
-  while (std::fgets(line, sizeof line, file)) {
-    ParseSiteLine(line, &total);
-    if (total.site[0]) sites.push_back(total);
+  while (reader.NextLines(lines)) {
+    while (!lines.empty()) {
+      StoreSiteLine(SplitSiteLine(TakeSiteLine(lines)), &total);
+      if (total.site[0]) sites.push_back(total);
+    }
   }
-  std::fclose(file);
+  close(fd);
   return sites;
 }
 

@@ -137,6 +137,63 @@ TEST_F(SiteTotalsTest, AFileThatCannotBeReadStopsTheRun) {
   }
 }
 
+// A file that opens but cannot be read (here a directory) stops the run as well:
+// what was read of it is not all it holds.
+TEST_F(SiteTotalsTest, AFileThatCannotBeReadToItsEndStopsTheRun) {
+  const std::string totals = Total("05/01/97", "09:00am", "a", 1);
+  const std::string log = Line("05/02/97", "10:00am", "b");
+  const std::string aside = std::string(SigSitesLogPath) + ".counting";
+  struct Case {
+    const char* directory;
+    std::string message;
+  } cases[] = {{SigSitesTotPath, "Error reading the significant site \"Totals\" file (" + std::string(SigSitesTotPath) + ")."},
+               {SigSitesLogPath, "Error reading the significant site \"Log\" file (" + aside + ")."}};
+  for (const Case& c : cases) {
+    testenv::MessageBoxRecorder boxes;
+    WriteFile(SigSitesTotPath, totals);
+    WriteFile(SigSitesLogPath, log);
+    ASSERT_EQ(std::remove(c.directory), 0);
+    ASSERT_EQ(mkdir(c.directory, 0755), 0);
+    EXPECT_EQ(TotalSites(nullptr), 0u);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+    if (c.directory != SigSitesTotPath) {
+      EXPECT_EQ(ReadFile(SigSitesTotPath), totals);
+    } else {
+      EXPECT_EQ(ReadFile(SigSitesLogPath), log);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(c.directory, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(FileExists(aside));
+    ASSERT_EQ(rmdir(c.directory), 0);
+  }
+}
+
+// A log longer than one block of reading, its site in changing letter case, a line
+// whose text ends at a NUL and a last line without its line end: every access is
+// counted to the first record of its site.
+TEST_F(SiteTotalsTest, EveryLineOfALongLogCountsToItsSiteWhateverTheCase) {
+  WriteFile(SigSitesTotPath, Total("05/01/97", "09:00am", "Known", 5));
+  const char* const cases[] = {"known", "KNOWN", "kNoWn", "Fresh", "fresh", "FRESH"};
+  std::string log;
+  int known = 0, fresh = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const char* site = cases[i % 6];
+    (i % 6 < 3 ? known : fresh)++;
+    log += Line("05/02/97", i % 2 ? "10:00am" : "11:00am", site);
+  }
+  ASSERT_GT(log.size(), size_t{1} << 20);  // more than one block of reading
+  static const char nul[] = "05/03/97\x04" "01:00pm\x04" "fresh\0junk\x04\r\n";
+  log += std::string(nul, sizeof nul - 1);
+  log += "05/04/97\x04" "02:00pm\x04" "KNOWN\x04";
+  fresh++;
+  known++;
+  WriteFile(SigSitesLogPath, log);
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath),
+            Total("05/04/97", "02:00pm", "Known", 5 + known) + Total("05/03/97", "01:00pm", "Fresh", fresh));
+}
+
 TEST_F(SiteTotalsTest, AllTemporaryNamesTakenKeepsTheLog) {
   for (int n = 0; n <= 999; ++n) {
     char name[32];
