@@ -1,0 +1,376 @@
+#include "bidi_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include "page_html.h"
+
+namespace firefox {
+
+using nlohmann::json;
+
+namespace {
+
+// Members are read without trusting the peer's types: a missing member or one of
+// another type reads as absent.
+const json* Member(const json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string TextMember(const json& object, const char* key) {
+  const json* m = Member(object, key);
+  return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+
+// The pages a new tab or window shows, whose address the browser leaves out of its
+// address bar: they are no page of the user's.
+bool IsBlankPage(const std::string& url) {
+  return url == "about:blank" || url == "about:newtab" || url == "about:home" || url == "about:privatebrowsing";
+}
+
+constexpr const char* kStopSandbox = "lumivane-stop";
+
+}  // namespace
+
+std::string TitleFromNode(const json& node) {
+  const json* value = Member(node, "value");
+  const json* children = value ? Member(*value, "children") : nullptr;
+  if (!children || !children->is_array()) return std::string();
+  std::string text;
+  for (const json& child : *children) {
+    const json* v = Member(child, "value");
+    const json* type = v ? Member(*v, "nodeType") : nullptr;
+    // Text and CDATA nodes make up the title; comments and elements do not.
+    if (type && type->is_number_integer() && (type->get<int>() == 3 || type->get<int>() == 4)) {
+      text += TextMember(*v, "nodeValue");
+    }
+  }
+  return browser::CollapseBlanks(text);
+}
+
+BidiSession::BidiSession(MessageChannel& channel, bridge::SessionEvents& events)
+    : channel_(channel), events_(events) {}
+
+void BidiSession::Command(const std::string& method, json params, Reply reply) {
+  uint64_t id = 0;
+  bool closed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed = closed_;
+    if (!closed) {
+      id = nextId_++;
+      if (reply) pending_[id] = std::move(reply);
+    }
+  }
+  if (closed) {
+    json error = "the browser has gone";
+    if (reply) reply(nullptr, &error);
+    return;
+  }
+  json message = {{"id", id}, {"method", method}, {"params", std::move(params)}};
+  // Invalid UTF-8 from outside is replaced, never a reason to fail.
+  channel_.Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+bool BidiSession::Call(const std::string& method, json params, int timeoutMs, json& result, std::string& error) {
+  struct Answer {
+    bool done = false;
+    bool ok = false;
+    json value;
+  };
+  auto answer = std::make_shared<Answer>();
+  Command(method, std::move(params), [this, answer](const json* r, const json* e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answer->done = true;
+    answer->ok = r != nullptr;
+    answer->value = r ? *r : (e ? *e : json());
+    answered_.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!answered_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return answer->done; })) {
+    error = method + ": no answer from the browser";
+    return false;
+  }
+  if (!answer->ok) {
+    error = method + ": " + (answer->value.is_string() ? answer->value.get<std::string>() : std::string("failed"));
+    return false;
+  }
+  result = answer->value;
+  return true;
+}
+
+void BidiSession::Receive(std::string_view message) {
+  json m = json::parse(message, nullptr, false);
+  if (m.is_discarded() || !m.is_object()) return;
+  std::string type = TextMember(m, "type");
+  if (type == "event") {
+    const json* params = Member(m, "params");
+    if (params && params->is_object()) HandleEvent(TextMember(m, "method"), *params);
+    return;
+  }
+  const json* id = Member(m, "id");
+  if (!id || !id->is_number_unsigned()) return;
+  Reply reply;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(id->get<uint64_t>());
+    if (it == pending_.end()) return;
+    reply = std::move(it->second);
+    pending_.erase(it);
+  }
+  if (type == "success") {
+    const json* result = Member(m, "result");
+    json empty = json::object();
+    reply(result ? result : &empty, nullptr);
+  } else {
+    std::string text = TextMember(m, "error");
+    std::string detail = TextMember(m, "message");
+    json error = (text.empty() ? std::string("error") : text) + (detail.empty() ? "" : " (" + detail + ")");
+    reply(nullptr, &error);
+  }
+}
+
+void BidiSession::ChannelClosed() {
+  std::map<uint64_t, Reply> pending;
+  bool report = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    report = !ending_;
+    pending.swap(pending_);
+  }
+  json error = "the browser has gone";
+  for (auto& [id, reply] : pending) reply(nullptr, &error);
+  if (report) events_.BrowserClosed();
+}
+
+bool BidiSession::Start(int timeoutMs, std::string& error) {
+  json result;
+  // A browser started for this session has no other session; one already held by
+  // someone else is refused here, and its id is never guessed.
+  if (!Call("session.new", {{"capabilities", json::object()}}, timeoutMs, result, error)) return false;
+  if (!Call("session.subscribe", {{"events", {"browsingContext"}}}, timeoutMs, result, error)) return false;
+  struct Tree {
+    bool done = false;
+    std::string error;
+  };
+  auto tree = std::make_shared<Tree>();
+  Command("browsingContext.getTree", {{"maxDepth", 0}}, [this, tree](const json* r, const json* e) {
+    if (r) ApplyTree(*r);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!r) tree->error = e && e->is_string() ? e->get<std::string>() : "failed";
+    tree->done = true;
+    answered_.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!answered_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return tree->done; })) {
+    error = "browsingContext.getTree: no answer from the browser";
+    return false;
+  }
+  if (!tree->error.empty()) {
+    error = "browsingContext.getTree: " + tree->error;
+    return false;
+  }
+  return true;
+}
+
+void BidiSession::ApplyTree(const json& result) {
+  const json* contexts = Member(result, "contexts");
+  if (!contexts || !contexts->is_array()) return;
+  std::vector<std::string> ids;
+  for (const json& c : *contexts) {
+    std::string id = TextMember(c, "context");
+    if (id.empty()) continue;
+    std::string url = TextMember(c, "url");
+    SetTab(id, &url, false);
+    ids.push_back(id);
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // With no tab made active by an event, the last one listed is taken.
+    if (active_.empty() && !ids.empty()) {
+      active_ = ids.back();
+      recency_.erase(std::remove(recency_.begin(), recency_.end(), active_), recency_.end());
+      recency_.push_back(active_);
+    }
+    Report(lock);
+  }
+  for (const std::string& id : ids) ReadTitle(id);
+}
+
+void BidiSession::SetTab(const std::string& context, const std::string* url, bool activate) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Tab& tab = tabs_[context];
+  if (url) tab.url = *url;
+  auto it = std::find(recency_.begin(), recency_.end(), context);
+  if (it == recency_.end()) {
+    recency_.insert(recency_.begin(), context);
+    it = recency_.begin();
+  }
+  if (activate) {
+    recency_.erase(it);
+    recency_.push_back(context);
+    active_ = context;
+  }
+}
+
+void BidiSession::HandleEvent(const std::string& method, const json& params) {
+  std::string context = TextMember(params, "context");
+  if (context.empty()) return;
+  const json* urlMember = Member(params, "url");
+  std::string url = urlMember && urlMember->is_string() ? urlMember->get<std::string>() : std::string();
+  const std::string* newUrl = urlMember && urlMember->is_string() ? &url : nullptr;
+
+  if (method == "browsingContext.contextCreated") {
+    const json* parent = Member(params, "parent");
+    // Frames inside a page are not tabs.
+    if (parent && !parent->is_null()) return;
+    SetTab(context, newUrl, true);
+    std::unique_lock<std::mutex> lock(mutex_);
+    Report(lock);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tabs_.count(context)) return;  // a frame's event, or a tab not known
+  }
+  if (method == "browsingContext.contextDestroyed") {
+    std::unique_lock<std::mutex> lock(mutex_);
+    tabs_.erase(context);
+    recency_.erase(std::remove(recency_.begin(), recency_.end(), context), recency_.end());
+    if (active_ == context) active_ = recency_.empty() ? std::string() : recency_.back();
+    Report(lock);
+    return;
+  }
+  bool readTitle = false;
+  if (method == "browsingContext.navigationStarted") {
+    SetTab(context, newUrl, true);
+    std::lock_guard<std::mutex> lock(mutex_);
+    Tab& tab = tabs_[context];
+    tab.loading = true;
+    ++tab.navigation;
+  } else if (method == "browsingContext.load" || method == "browsingContext.domContentLoaded" ||
+             method == "browsingContext.navigationCommitted" || method == "browsingContext.fragmentNavigated" ||
+             method == "browsingContext.historyUpdated") {
+    SetTab(context, newUrl, false);
+    readTitle = method != "browsingContext.navigationCommitted" && method != "browsingContext.fragmentNavigated";
+  } else if (method == "browsingContext.navigationFailed" || method == "browsingContext.navigationAborted") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tabs_[context].loading = false;
+  } else {
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Report(lock);
+  }
+  if (readTitle) ReadTitle(context, method == "browsingContext.load");
+}
+
+void BidiSession::ReadTitle(const std::string& context, bool loaded) {
+  uint64_t navigation = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = tabs_.find(context);
+    if (it == tabs_.end()) return;
+    navigation = it->second.navigation;
+  }
+  json params = {{"context", context},
+                 {"locator", {{"type", "css"}, {"value", "title"}}},
+                 {"maxNodeCount", 1},
+                 {"serializationOptions", {{"maxDomDepth", 1}, {"includeShadowTree", "none"}}}};
+  Command("browsingContext.locateNodes", std::move(params),
+          [this, context, navigation, loaded](const json* r, const json*) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            auto it = tabs_.find(context);
+            if (it == tabs_.end() || it->second.navigation != navigation) return;
+            Tab& tab = it->second;
+            // A loaded page counts as loaded once its title is known, so that its
+            // address is never shown beside the title of the page before it.
+            if (loaded) tab.loading = false;
+            // Not read (the document went away meanwhile): the title stays.
+            if (r) {
+              const json* nodes = Member(*r, "nodes");
+              std::string title = nodes && nodes->is_array() && !nodes->empty() ? TitleFromNode(nodes->front()) : "";
+              // A page without a title is named by its address, as the address bar
+              // names it; a blank page has none, so its "New Tab" is never taken
+              // for the next page's.
+              if (IsBlankPage(tab.url)) title.clear();
+              else if (title.empty()) title = tab.url;
+              tab.title = title;
+            }
+            Report(lock);
+          });
+}
+
+void BidiSession::Report(std::unique_lock<std::mutex>& lock) {
+  bridge::TabState state;
+  auto it = tabs_.find(active_);
+  if (it != tabs_.end() && !IsBlankPage(it->second.url)) {
+    state.url = it->second.url;
+    state.title = it->second.title;
+  }
+  if (it != tabs_.end()) state.loading = it->second.loading;
+  bool same = reported_ && state.url == last_.url && state.title == last_.title && state.loading == last_.loading;
+  bool silent = ending_ || closed_;
+  if (!same) {
+    last_ = state;
+    reported_ = true;
+  }
+  lock.unlock();
+  if (!same && !silent) events_.ActiveTabChanged(state);
+}
+
+std::string BidiSession::ActiveContext() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return active_;
+}
+
+void BidiSession::Navigate(const std::string& url) {
+  std::string context = ActiveContext();
+  if (context.empty()) return;
+  Command("browsingContext.navigate", {{"context", context}, {"url", url}, {"wait", "none"}});
+}
+
+void BidiSession::Reload() {
+  std::string context = ActiveContext();
+  if (context.empty()) return;
+  Command("browsingContext.reload", {{"context", context}, {"wait", "none"}});
+}
+
+void BidiSession::Stop() {
+  std::string context = ActiveContext();
+  if (context.empty()) return;
+  Command("script.evaluate", {{"expression", "window.stop()"},
+                              {"target", {{"context", context}, {"sandbox", kStopSandbox}}},
+                              {"awaitPromise", false},
+                              {"resultOwnership", "none"}});
+}
+
+void BidiSession::Activate() {
+  std::string context = ActiveContext();
+  if (context.empty()) return;
+  Command("browsingContext.activate", {{"context", context}});
+}
+
+void BidiSession::End(bool closeBrowser, int timeoutMs) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  json result;
+  std::string error;
+  Call(closeBrowser ? "browser.close" : "session.end", json::object(), timeoutMs, result, error);
+}
+
+bridge::TabState BidiSession::ActiveTab() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_;
+}
+
+}  // namespace firefox
