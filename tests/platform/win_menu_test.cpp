@@ -1,8 +1,15 @@
 // Menus: items built at run time and from templates, the item queries the browser
 // link uses, attributes searched in submenus, and popup menus.
-#include <cstring>
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
 
+#include <cstring>
+#include <memory>
+
+#include "menu_internal.h"
 #include "pmres.h"
+#include "win_internal.h"
 #include "win_test_util.h"
 
 using wintest::WinTest;
@@ -131,6 +138,73 @@ TEST_F(MenuTest, FrameMenuBarFromATemplate) {
   EXPECT_EQ(clientPos.y + clientPos.cy, barPos.y);
   EXPECT_GT(barPos.cy, 0);
   EXPECT_EQ(WinLoadMenu(frame, 0, 4242), 0u);
+}
+
+// What a Qt menu or menu bar shows of each item, submenus included.
+struct Shown {
+  USHORT id;
+  bool checked;
+  bool enabled;
+  bool operator==(const Shown&) const = default;
+};
+void PrintTo(const Shown& s, std::ostream* os) { *os << s.id << (s.checked ? " checked" : "") << (s.enabled ? "" : " disabled"); }
+
+std::vector<Shown> ShownItems(const QWidget* menu) {
+  std::vector<Shown> shown;
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    shown.push_back({static_cast<USHORT>(a->data().toUInt()), a->isChecked(), a->isEnabled()});
+    if (const QMenu* sub = a->menu()) {
+      std::vector<Shown> inner = ShownItems(sub);
+      shown.insert(shown.end(), inner.begin(), inner.end());
+    }
+  }
+  return shown;
+}
+
+// Attributes set in the menu window show alike in the frame's menu bar and in a
+// popup menu of the same items: a check on a command, on a submenu item inside a
+// pulldown (the list windows check their sort order so) and on the bar's own
+// command; a disabled item greys.
+TEST_F(MenuTest, MenuBarAndPopupMenuShowTheItemsAttributes) {
+  PmMenuTemplate t{161,
+                   {{"~Sort", 370, MIS_TEXT, 0,
+                     {{"~Number", 371, MIS_TEXT, 0, {{"~Ascending", 375, MIS_TEXT, 0}, {"~Descending", 379, MIS_TEXT, 0}}},
+                      {"~Title", 376, MIS_TEXT, 0}}},
+                    {"~Record", 208, MIS_TEXT, 0}}};
+  PmRegisterMenu(0, t);
+  WinRegisterClass(hab, "MenuClient", ClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_MENU | FCF_SIZEBORDER;
+  HWND client = 0;
+  HWND frame = Track(WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "MenuClient", "Sorted", 0, 0, 161, &client));
+  HWND bar = WinWindowFromID(frame, FID_MENU);
+  ASSERT_NE(bar, 0u);
+  const QWidget* barWidget = PmWidgetFromHwnd(bar);
+  ASSERT_NE(barWidget, nullptr);
+  const struct Step {
+    USHORT id, mask, data;
+    std::vector<Shown> shown;  // 370, 371, 375, 379, 376, 208 afterwards
+  } steps[] = {
+      {375, MIA_CHECKED, MIA_CHECKED,
+       {{370, false, true}, {371, false, true}, {375, true, true}, {379, false, true}, {376, false, true}, {208, false, true}}},
+      {371, MIA_CHECKED, MIA_CHECKED,
+       {{370, false, true}, {371, true, true}, {375, true, true}, {379, false, true}, {376, false, true}, {208, false, true}}},
+      {208, MIA_CHECKED, MIA_CHECKED,
+       {{370, false, true}, {371, true, true}, {375, true, true}, {379, false, true}, {376, false, true}, {208, true, true}}},
+      {375, MIA_CHECKED, 0,
+       {{370, false, true}, {371, true, true}, {375, false, true}, {379, false, true}, {376, false, true}, {208, true, true}}},
+      {376, MIA_DISABLED | MIA_CHECKED, MIA_DISABLED | MIA_CHECKED,
+       {{370, false, true}, {371, true, true}, {375, false, true}, {379, false, true}, {376, true, false}, {208, true, true}}},
+      {371, MIA_CHECKED | MIA_DISABLED, MIA_DISABLED,
+       {{370, false, true}, {371, false, false}, {375, false, true}, {379, false, true}, {376, true, false}, {208, true, true}}},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(step.id, TRUE), MPFROM2SHORT(step.mask, step.data))))
+        << step.id;
+    EXPECT_EQ(ShownItems(barWidget), step.shown) << "menu bar after item " << step.id;
+    std::unique_ptr<QMenu> popup(PmBuildQMenu(bar, client, nullptr));
+    EXPECT_EQ(ShownItems(popup.get()), step.shown) << "popup menu after item " << step.id;
+  }
 }
 
 }  // namespace

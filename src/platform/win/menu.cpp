@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <type_traits>
 
 #include "frame_internal.h"
 #include "control_internal.h"
@@ -37,22 +38,30 @@ MenuState* State(HWND hwnd) {
   return w ? dynamic_cast<MenuState*>(w->control.get()) : nullptr;
 }
 
-// The menu holding item id (this one or, when asked, a submenu) and its index.
-bool FindItem(HWND menu, USHORT id, bool submenus, HWND* holder, size_t* index) {
+// An item found by its id: the menu that holds it and its place there.
+struct Found {
+  HWND holder = 0;
+  size_t index = 0;
+  Item* item = nullptr;
+  explicit operator bool() const { return item != nullptr; }
+};
+
+// Item id of this menu or, when asked, of a submenu (empty when there is none).
+Found FindItem(HWND menu, USHORT id, bool submenus) {
   MenuState* s = State(menu);
-  if (!s) return false;
-  for (size_t i = 0; i < s->items.size(); ++i) {
-    if (s->items[i].id == id) {
-      *holder = menu;
-      *index = i;
-      return true;
-    }
-  }
-  if (!submenus) return false;
+  if (!s) return {};
+  for (size_t i = 0; i < s->items.size(); ++i)
+    if (s->items[i].id == id) return {menu, i, &s->items[i]};
+  if (!submenus) return {};
   for (auto& item : s->items)
-    if (item.submenu && FindItem(item.submenu, id, true, holder, index)) return true;
-  return false;
+    if (item.submenu)
+      if (Found f = FindItem(item.submenu, id, true)) return f;
+  return {};
 }
+
+// The item that a message names in mp1: its id in the low word and, in the high
+// word, whether submenus are searched.
+Found ItemNamedBy(HWND menu, MPARAM mp1) { return FindItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0); }
 
 // The menu whose submenu item holds `menu`, or 0 for a menu bar or a popup menu.
 HWND ParentMenu(HWND menu) {
@@ -141,35 +150,48 @@ class MenuKeyFilter : public QObject {
   HWND menu_;
 };
 
-void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
-  new MenuKeyFilter(qm, menu);
+void FillQMenu(QMenu* qm, HWND menu, HWND owner);
+
+// Shows an item's id, attributes and choice on its action, alike in menu bars,
+// their submenus and popup menus: MIA_DISABLED greys it, MIA_CHECKED checks it
+// (a submenu item too), and choosing a command posts WM_COMMAND, or WM_SYSCOMMAND
+// for MIS_SYSCOMMAND, to the owner.
+void ShowItem(QAction* a, const Item& item, HWND owner) {
+  a->setData(static_cast<uint>(item.id));
+  a->setEnabled(!(item.attr & MIA_DISABLED));
+  a->setCheckable((item.attr & MIA_CHECKED) != 0);
+  a->setChecked((item.attr & MIA_CHECKED) != 0);
+  if (a->menu()) return;
+  USHORT id = item.id;
+  bool sys = (item.style & MIS_SYSCOMMAND) != 0;
+  QObject::connect(a, &QAction::triggered, a, [owner, id, sys] {
+    WinPostMsg(owner, sys ? WM_SYSCOMMAND : WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  });
+}
+
+// Adds the items of a menu window to a Qt menu or menu bar.
+template <typename QtMenu>
+void AddItems(QtMenu* qm, HWND menu, HWND owner) {
   MenuState* s = State(menu);
   if (!s) return;
   for (const Item& item : s->items) {
     if (item.style & MIS_SEPARATOR) {
-      qm->addSeparator();
+      if constexpr (std::is_same_v<QtMenu, QMenu>) qm->addSeparator();  // a bar shows none
       continue;
     }
     if ((item.style & MIS_SUBMENU) && item.submenu) {
       QMenu* sub = qm->addMenu(PmMnemonicLabel(item.text));
-      sub->setEnabled(!(item.attr & MIA_DISABLED));
-      sub->menuAction()->setData(static_cast<uint>(item.id));
+      ShowItem(sub->menuAction(), item, owner);
       FillQMenu(sub, item.submenu, owner);
       continue;
     }
-    QAction* a = qm->addAction(PmMnemonicLabel(item.text));
-    a->setData(static_cast<uint>(item.id));
-    a->setEnabled(!(item.attr & MIA_DISABLED));
-    if (item.attr & MIA_CHECKED) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-    USHORT id = item.id;
-    bool sys = (item.style & MIS_SYSCOMMAND) != 0;
-    QObject::connect(a, &QAction::triggered, a, [owner, id, sys] {
-      WinPostMsg(owner, sys ? WM_SYSCOMMAND : WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-    });
+    ShowItem(qm->addAction(PmMnemonicLabel(item.text)), item, owner);
   }
+}
+
+void FillQMenu(QMenu* qm, HWND menu, HWND owner) {
+  new MenuKeyFilter(qm, menu);
+  AddItems(qm, menu, owner);
 }
 
 // A menu bar shows the model again after each change.
@@ -178,22 +200,7 @@ void Refresh(HWND menu) {
   if (!w) return;
   if (auto* bar = dynamic_cast<QMenuBar*>(w->widget)) {
     bar->clear();
-    MenuState* s = State(menu);
-    HWND owner = w->owner ? w->owner : w->parent;
-    for (const Item& item : s->items) {
-      if (item.style & MIS_SEPARATOR) continue;
-      if ((item.style & MIS_SUBMENU) && item.submenu) {
-        QMenu* sub = bar->addMenu(PmMnemonicLabel(item.text));
-        sub->setEnabled(!(item.attr & MIA_DISABLED));
-        FillQMenu(sub, item.submenu, owner);
-      } else {
-        QAction* a = bar->addAction(PmMnemonicLabel(item.text));
-        USHORT id = item.id;
-        QObject::connect(a, &QAction::triggered, a, [owner, id] {
-          WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-        });
-      }
-    }
+    AddItems(bar, menu, w->owner ? w->owner : w->parent);
     return;
   }
   // A submenu of a bar: refresh the bar that holds it.
@@ -230,15 +237,14 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MM_DELETEITEM:
     case MM_REMOVEITEM: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMSHORT(static_cast<USHORT>(MIT_ERROR));
-      MenuState* hs = State(holder);
-      HWND sub = hs->items[index].submenu;
-      hs->items.erase(hs->items.begin() + static_cast<std::ptrdiff_t>(index));
+      const Found f = ItemNamedBy(hwnd, mp1);
+      if (!f) return MRFROMSHORT(static_cast<USHORT>(MIT_ERROR));
+      MenuState* hs = State(f.holder);
+      HWND sub = f.item->submenu;
+      hs->items.erase(hs->items.begin() + static_cast<std::ptrdiff_t>(f.index));
       if (msg == MM_DELETEITEM && sub) PmDestroyWindow(sub);
-      Refresh(holder);
-      return MRFROMSHORT(static_cast<USHORT>(State(holder) ? State(holder)->items.size() : 0));
+      Refresh(f.holder);
+      return MRFROMSHORT(static_cast<USHORT>(State(f.holder) ? State(f.holder)->items.size() : 0));
     }
     case MM_QUERYITEMCOUNT:
       return MRFROMSHORT(static_cast<USHORT>(s->items.size()));
@@ -248,18 +254,15 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(s->items[pos].id);
     }
     case MM_ITEMPOSITIONFROMID: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMSHORT(static_cast<USHORT>(MIT_NONE));
-      return MRFROMSHORT(static_cast<USHORT>(index));
+      const Found f = ItemNamedBy(hwnd, mp1);
+      return MRFROMSHORT(static_cast<USHORT>(f ? static_cast<LONG>(f.index) : MIT_NONE));
     }
     case MM_QUERYITEM: {
-      HWND holder;
-      size_t index;
       auto* mi = static_cast<PMENUITEM>(mp2);
-      if (!mi || !FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
-      const Item& item = State(holder)->items[index];
-      mi->iPosition = static_cast<SHORT>(index);
+      const Found f = ItemNamedBy(hwnd, mp1);
+      if (!mi || !f) return MRFROMLONG(FALSE);
+      const Item& item = *f.item;
+      mi->iPosition = static_cast<SHORT>(f.index);
       mi->afStyle = item.style;
       mi->afAttribute = item.attr;
       mi->id = item.id;
@@ -269,59 +272,50 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MM_SETITEM: {
       auto* mi = static_cast<PMENUITEM>(mp2);
-      HWND holder;
-      size_t index;
-      if (!mi || !FindItem(hwnd, mi->id, SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
-      Item& item = State(holder)->items[index];
-      item.style = mi->afStyle;
-      item.attr = mi->afAttribute;
-      item.submenu = mi->hwndSubMenu;
-      item.hItem = mi->hItem;
-      Refresh(holder);
+      const Found f = mi ? FindItem(hwnd, mi->id, SHORT2FROMMP(mp1) != 0) : Found{};
+      if (!f) return MRFROMLONG(FALSE);
+      f.item->style = mi->afStyle;
+      f.item->attr = mi->afAttribute;
+      f.item->submenu = mi->hwndSubMenu;
+      f.item->hItem = mi->hItem;
+      Refresh(f.holder);
       return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMTEXT: {
-      HWND holder;
-      size_t index;
       auto* buffer = static_cast<char*>(mp2);
       LONG max = SHORT2FROMMP(mp1);
       if (!buffer || max <= 0) return 0;
       buffer[0] = 0;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return 0;
-      const std::string& text = State(holder)->items[index].text;
+      // The text queries search submenus always.
+      const Found f = FindItem(hwnd, SHORT1FROMMP(mp1), true);
+      if (!f) return 0;
+      const std::string& text = f.item->text;
       size_t n = std::min<size_t>(text.size(), static_cast<size_t>(max - 1));
       std::memcpy(buffer, text.data(), n);
       buffer[n] = 0;
       return MRFROMSHORT(static_cast<USHORT>(n));
     }
     case MM_QUERYITEMTEXTLENGTH: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return 0;
-      return MRFROMSHORT(static_cast<USHORT>(State(holder)->items[index].text.size()));
+      const Found f = FindItem(hwnd, SHORT1FROMMP(mp1), true);
+      return f ? MRFROMSHORT(static_cast<USHORT>(f.item->text.size())) : 0;
     }
     case MM_SETITEMTEXT: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &holder, &index)) return MRFROMLONG(FALSE);
-      State(holder)->items[index].text = mp2 ? static_cast<const char*>(mp2) : "";
-      Refresh(holder);
+      const Found f = FindItem(hwnd, SHORT1FROMMP(mp1), true);
+      if (!f) return MRFROMLONG(FALSE);
+      f.item->text = mp2 ? static_cast<const char*>(mp2) : "";
+      Refresh(f.holder);
       return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMATTR: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return 0;
-      return MRFROMSHORT(State(holder)->items[index].attr & SHORT1FROMMP(mp2));
+      const Found f = ItemNamedBy(hwnd, mp1);
+      return f ? MRFROMSHORT(f.item->attr & SHORT1FROMMP(mp2)) : 0;
     }
     case MM_SETITEMATTR: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
+      const Found f = ItemNamedBy(hwnd, mp1);
+      if (!f) return MRFROMLONG(FALSE);
       USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
-      Item& item = State(holder)->items[index];
-      item.attr = static_cast<USHORT>((item.attr & ~mask) | (data & mask));
-      Refresh(holder);
+      f.item->attr = static_cast<USHORT>((f.item->attr & ~mask) | (data & mask));
+      Refresh(f.holder);
       return MRFROMLONG(TRUE);
     }
     case MM_SELECTITEM: {
@@ -329,13 +323,10 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         ClearSelection(hwnd);
         return MRFROMLONG(TRUE);
       }
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
-      const Item& item = State(holder)->items[index];
+      const Found f = ItemNamedBy(hwnd, mp1);
       // A disabled item can be highlighted (and help asked for it), not chosen.
-      if (item.style & MIS_SEPARATOR) return MRFROMLONG(FALSE);
-      SelectItem(holder, index);
+      if (!f || (f.item->style & MIS_SEPARATOR)) return MRFROMLONG(FALSE);
+      SelectItem(f.holder, f.index);
       return MRFROMLONG(TRUE);
     }
     case MM_QUERYSELITEMID: {
@@ -353,10 +344,8 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case MM_ISITEMVALID: {
-      HWND holder;
-      size_t index;
-      if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &holder, &index)) return MRFROMLONG(FALSE);
-      return MRFROMLONG(!(State(holder)->items[index].attr & MIA_DISABLED));
+      const Found f = ItemNamedBy(hwnd, mp1);
+      return MRFROMLONG(f && !(f.item->attr & MIA_DISABLED));
     }
     case WM_DESTROY:
       // Submenus go with their menu.
@@ -446,10 +435,8 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG, ULON
     if (hook) {
       LONG id = hook(menu);
       if (id > 0) {
-        HWND holder;
-        size_t index;
-        bool sys = FindItem(menu, static_cast<USHORT>(id), true, &holder, &index) &&
-                   (State(holder)->items[index].style & MIS_SYSCOMMAND);
+        const Found f = FindItem(menu, static_cast<USHORT>(id), true);
+        bool sys = f && (f.item->style & MIS_SYSCOMMAND);
         WinPostMsg(owner, sys ? WM_SYSCOMMAND : WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
       }
       return TRUE;
