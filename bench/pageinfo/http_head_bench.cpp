@@ -1,82 +1,67 @@
-// One HEAD exchange on loopback against a server thread of this program: the
-// client's own cost (two threads per attempt, connect, send, header parsing), and
-// the reading of a header block with a 1 MB line.
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <benchmark/benchmark.h>
-
-#include <atomic>
+// The HEAD client beside curl -I on the same local nginx. Each round asks for the
+// same page kRequests times: ours one HttpHead after another in this process, curl
+// as one process given the address kRequests times. Both speak HTTP/1.0, so every
+// request has a connection of its own on both sides, as the client's always does.
+//
+// Goal: at most 1.5 times curl's time. Both make one connection per request and do
+// the same on the wire; ours adds fresh libcurl handles per request, its own header
+// reading and a request seven times as long, curl its process start spread over
+// the round and its output. Those are a few microseconds beside a loopback exchange
+// of about a hundred; half again curl's time leaves room for them and still catches
+// a client that waits where it need not (a timer, or a hand-off between threads:
+// one connect and one receive thread per request cost about 3 ms each time on a
+// busy machine).
 #include <cstdio>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "bench_util.h"
 #include "http_head.h"
-#include "loopback_listener.h"
+#include "test_env.h"
+#include "test_servers.h"
 
 namespace {
 
-// Answers every connection with the same bytes after reading the request.
-class AnsweringServer {
- public:
-  explicit AnsweringServer(std::string response) : response_(std::move(response)), listener_(64) {
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~AnsweringServer() {
-    stop_ = true;
-    ::shutdown(listener_.fd(), SHUT_RDWR);
-    thread_.join();
-  }
-  int port() const { return listener_.port(); }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      const int fd = listener_.Accept();
-      if (fd < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
-      size_t sent = 0;
-      while (sent < response_.size()) {
-        const ssize_t n = ::send(fd, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::close(fd);
-    }
-  }
-  std::string response_;
-  testenv::LoopbackListener listener_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-void Run(benchmark::State& state, const std::string& response) {
-  AnsweringServer server(response);
-  for (auto _ : state) {
-    HeadRequest request{};
-    std::snprintf(request.url, sizeof request.url, "http://127.0.0.1:%d/page.html", server.port());
-    if (HttpHead(&request) != 1) state.SkipWithError("request failed");
-    benchmark::DoNotOptimize(request.lastModified);
-  }
-}
-
-void BM_HeadExchange(benchmark::State& state) {
-  Run(state, "HTTP/1.0 200 OK\r\nServer: bench\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n");
-}
-BENCHMARK(BM_HeadExchange)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_HeadExchangeWithOneMegabyteLine(benchmark::State& state) {
-  Run(state, "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\n");
-  state.SetBytesProcessed(state.iterations() * (1 << 20));
-}
-BENCHMARK(BM_HeadExchangeWithOneMegabyteLine)->UseRealTime()->Unit(benchmark::kMillisecond);
+constexpr int kRequests = 500;
+constexpr int kRounds = 7;
+constexpr double kGoal = 1.5;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  testenv::TempDir dir;
+  testnet::TestCertificates certificates;
+  std::string error;
+  if (!testnet::MakeTestCertificates(dir.path(), &certificates, &error)) {
+    std::printf("HEAD client: %s FAIL\n", error.c_str());
+    return 1;
+  }
+  testnet::Nginx nginx(dir.path(), certificates);
+  if (!nginx.ok()) {
+    std::printf("HEAD client: %s FAIL\n", nginx.error().c_str());
+    return 1;
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(nginx.port()) + "/page.html";
+
+  auto ours = [&] {
+    const double start = Seconds();
+    for (int i = 0; i < kRequests; ++i) {
+      HeadRequest request{};
+      std::snprintf(request.url, sizeof request.url, "%s", url.c_str());
+      if (HttpHead(&request) != 1 || request.statusCode != 200 || request.lastModified[0] == '\0') return -1.0;
+    }
+    return Seconds() - start;
+  };
+  std::vector<std::string> curl = {"curl", "--silent", "--fail", "--head", "--http1.0", "--output", "/dev/null"};
+  for (int i = 0; i < kRequests; ++i) curl.push_back(url);
+  auto anchor = [&] { return RunSeconds(curl); };
+
+  std::printf("HEAD of one page on loopback nginx, %d requests a round, %d rounds\n", kRequests, kRounds);
+  PrintMachineLoad();
+  const Comparison result = CompareRounds("HEAD client", ours, "curl -I", anchor, kRounds, kGoal);
+  if (result.ratio > 0) {
+    std::printf("per request: ours %.1f us, curl -I %.1f us (medians)\n", result.ours.median / kRequests * 1e6,
+                result.anchor.median / kRequests * 1e6);
+  }
+  return result.pass ? 0 : 1;
+}

@@ -4,10 +4,12 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "pmdos.h"
 #include "pmnet.h"
 
 namespace {
@@ -50,19 +52,38 @@ std::string UrlOf(const char* scheme, const char* host, int port) {
 bool ValidPort(int port) { return port >= 1 && port <= 65535; }
 
 // Waits until the socket can be read (forWrite false) or written.
-bool WaitSocket(int socket, bool forWrite, ULONG timeoutMs) {
+bool WaitSocket(int socket, bool forWrite, const WaitDeadline& deadline) {
+  const long left = deadline.Left();
   int sockets[1] = {socket};
-  return pmnet::select(sockets, forWrite ? 0 : 1, forWrite ? 1 : 0, 0, static_cast<long>(timeoutMs)) > 0;
+  return left > 0 && pmnet::select(sockets, forWrite ? 0 : 1, forWrite ? 1 : 0, 0, left) > 0;
 }
 
 }  // namespace
 
 ThreadTlsState::~ThreadTlsState() { OPENSSL_thread_stop(); }
 
-std::shared_ptr<HttpConnection> HttpConnection::Open(const ConnectPlan& plan) {
+WaitDeadline::WaitDeadline(ULONG timeoutMs)
+    : scale_(PmTimeScale()),
+      end_(std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double, std::milli>(timeoutMs * scale_))) {}
+
+long WaitDeadline::Left() const {
+  const double realMs =
+      std::chrono::duration<double, std::milli>(end_ - std::chrono::steady_clock::now()).count();
+  return realMs > 0 ? LayerMs(realMs) : 0;
+}
+
+long WaitDeadline::LayerMs(double realMs) const {
+  // Rounded up, so that a wait never ends just short of its time.
+  return static_cast<long>(std::ceil(realMs / scale_));
+}
+
+std::unique_ptr<HttpConnection> HttpConnection::Open(const ConnectPlan& plan, ULONG timeoutMs) {
+  const WaitDeadline deadline(timeoutMs);
   // Made first, so that a kill while connecting closes what has been opened.
-  std::shared_ptr<HttpConnection> connection(new HttpConnection);
-  if (!connection->Connect(plan)) return nullptr;
+  std::unique_ptr<HttpConnection> connection(new HttpConnection);
+  if (!connection->Connect(plan, deadline)) return nullptr;
   return connection;
 }
 
@@ -79,7 +100,7 @@ int HttpConnection::OnSocket(CURL*, int socket, int what, void* self, void*) {
   return 0;
 }
 
-int HttpConnection::Connect(const ConnectPlan& plan) {
+int HttpConnection::Connect(const ConnectPlan& plan, const WaitDeadline& deadline) {
   if (!ValidPort(plan.port) || (plan.tunnel && !ValidPort(plan.proxyPort))) return 0;
   if (!PrepareCurl()) return 0;
   const std::string url = UrlOf(plan.tls ? "https" : "http", plan.host, plan.port);
@@ -124,7 +145,7 @@ int HttpConnection::Connect(const ConnectPlan& plan) {
     }
   }
   if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return 0;
-  if (!RunUntilConnected()) return 0;
+  if (!RunUntilConnected(deadline)) return 0;
   curl_socket_t active = CURL_SOCKET_BAD;
   if (curl_easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &active) != CURLE_OK || active == CURL_SOCKET_BAD) return 0;
   socket_ = active;
@@ -133,19 +154,24 @@ int HttpConnection::Connect(const ConnectPlan& plan) {
 
 // Drives libcurl until the connection is made or has failed, waiting in the layer
 // for the sockets and the timer that libcurl names.
-int HttpConnection::RunUntilConnected() {
+int HttpConnection::RunUntilConnected(const WaitDeadline& deadline) {
   int running = 0;
   if (curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
   for (;;) {
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE) return message->data.result == CURLE_OK;
     }
     if (running == 0) return 0;
 
+    const long left = deadline.Left();
+    if (left == 0) return 0;
     long timerMs = -1;
     curl_multi_timeout(multi_, &timerMs);
     if (timerMs < 0) timerMs = kIdleLookMs;
+    // Curl's timer counts real time, the layer scales what it is given.
+    timerMs = deadline.LayerMs(timerMs);
+    if (timerMs > left) timerMs = left;
     std::vector<int> sockets;
     for (const auto& [socket, what] : watched_)
       if (what & CURL_POLL_IN) sockets.push_back(socket);
@@ -171,7 +197,7 @@ int HttpConnection::RunUntilConnected() {
   }
 }
 
-int HttpConnection::Send(const char* data, size_t length, ULONG timeoutMs) {
+int HttpConnection::Send(const char* data, size_t length, const WaitDeadline& deadline) {
   size_t sent = 0;
   while (sent < length) {
     size_t n = 0;
@@ -180,16 +206,16 @@ int HttpConnection::Send(const char* data, size_t length, ULONG timeoutMs) {
       sent += n;
       continue;
     }
-    if (rc != CURLE_AGAIN || !WaitSocket(socket_, true, timeoutMs)) return 0;
+    if (rc != CURLE_AGAIN || !WaitSocket(socket_, true, deadline)) return 0;
   }
   return 1;
 }
 
-size_t HttpConnection::Receive(char* buffer, size_t size, ULONG timeoutMs) {
+size_t HttpConnection::Receive(char* buffer, size_t size, const WaitDeadline& deadline) {
   for (;;) {
     size_t n = 0;
     const CURLcode rc = curl_easy_recv(easy_, buffer, size, &n);
     if (rc == CURLE_OK) return n;
-    if (rc != CURLE_AGAIN || !WaitSocket(socket_, false, timeoutMs)) return 0;
+    if (rc != CURLE_AGAIN || !WaitSocket(socket_, false, deadline)) return 0;
   }
 }

@@ -1,11 +1,12 @@
 // One connection of the HEAD client, carried by libcurl: name lookup, connect, the
 // proxy's CONNECT tunnel and TLS with the server's certificate checked. The request
 // and the response then pass through it as plain bytes, so what goes on the wire is
-// ours byte for byte. Every wait happens in the layer (pmnet::select), where
-// DosKillThread ends it; the connection closes when the last thread that holds it
-// lets go, also when a killed thread unwinds.
+// ours byte for byte. It runs on the calling thread and every wait happens in the
+// layer (pmnet::select), where DosKillThread ends it: a stopped request ends at
+// once, and its connection closes as the thread unwinds.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -46,29 +47,42 @@ struct ConnectPlan {
   int proxyPort;
 };
 
+// A time-out kept across several waits: each wait of the layer is given what is
+// left of it. Scaled by PM_TIME_SCALE, as the layer's waits are.
+class WaitDeadline {
+ public:
+  explicit WaitDeadline(ULONG timeoutMs);
+  // Milliseconds left as the layer counts them; 0 once the deadline has passed.
+  long Left() const;
+  // Real milliseconds as the layer counts them.
+  long LayerMs(double realMs) const;
+
+ private:
+  double scale_;
+  std::chrono::steady_clock::time_point end_;
+};
+
 class HttpConnection {
  public:
-  // Connects as the plan says; null when the lookup, the connect, the tunnel or
-  // the TLS handshake fails. Waits without limit of its own: the caller's
-  // time-out stops the thread.
-  static std::shared_ptr<HttpConnection> Open(const ConnectPlan& plan);
+  // Connects as the plan says within timeoutMs; null when the lookup, the
+  // connect, the tunnel or the TLS handshake fails or takes longer.
+  static std::unique_ptr<HttpConnection> Open(const ConnectPlan& plan, ULONG timeoutMs);
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
 
   int socket() const { return socket_; }
 
-  // Sends all bytes; 1 or 0. Waits at most timeoutMs each time the socket is not
-  // ready.
-  int Send(const char* data, size_t length, ULONG timeoutMs);
+  // Sends all bytes before the deadline; 1 or 0.
+  int Send(const char* data, size_t length, const WaitDeadline& deadline);
   // Receives up to size bytes: their number, or 0 when the peer has closed, the
-  // receive failed or nothing came within timeoutMs.
-  size_t Receive(char* buffer, size_t size, ULONG timeoutMs);
+  // receive failed or nothing came before the deadline.
+  size_t Receive(char* buffer, size_t size, const WaitDeadline& deadline);
 
  private:
   HttpConnection() = default;
-  int Connect(const ConnectPlan& plan);
-  int RunUntilConnected();
+  int Connect(const ConnectPlan& plan, const WaitDeadline& deadline);
+  int RunUntilConnected(const WaitDeadline& deadline);
   static int OnSocket(CURL* easy, int socket, int what, void* self, void* socketData);
 
   CURLM* multi_ = nullptr;

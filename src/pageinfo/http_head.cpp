@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "http_address.h"
 #include "http_connection.h"
-#include "http_net_threads.h"
 #include "message.h"
 #include "pmdos.h"
 #include "text.h"
@@ -63,6 +63,31 @@ ConnectPlan PlanConnect(const HeadRequest& request, const ServerAddress& server,
   return plan;
 }
 
+// Reads the response headers within the time-out. 1 when the block was complete
+// and began a response; the request's statusCode, location, headerText and (when
+// sent) lastModified then hold the response's.
+int ReadHeaders(HeadRequest* request, HttpConnection& connection) {
+  request->statusCode = 0;
+  request->location[0] = '\0';
+  request->headerText[0] = '\0';
+  const WaitDeadline deadline(kHttpTimeoutMs);
+  HeaderBlockReader reader;
+  char buffer[4096];
+  // The bytes after the empty line (a HEAD answer has none) are left unread.
+  while (!reader.ended() && !reader.overrun()) {
+    const size_t n = connection.Receive(buffer, sizeof buffer, deadline);
+    if (n == 0) return 0;
+    reader.Take(buffer, n);
+  }
+  if (!reader.complete()) return 0;
+  const ResponseHeaders& headers = reader.headers();
+  request->statusCode = headers.statusCode;
+  std::memcpy(request->location, headers.location, sizeof request->location);
+  std::memcpy(request->headerText, headers.headerText, sizeof request->headerText);
+  if (headers.hasLastModified) std::memcpy(request->lastModified, headers.lastModified, sizeof request->lastModified);
+  return 1;
+}
+
 // Sets request->socket while a connection is in use and back to 0 after it.
 struct SocketInUse {
   HeadRequest* request;
@@ -94,10 +119,10 @@ int HttpHead(HeadRequest* request) {
     ServerOf(hostPart, https, &server);
     const ConnectPlan plan = PlanConnect(*request, server, https);
 
-    std::shared_ptr<HttpConnection> connection;
+    std::unique_ptr<HttpConnection> connection;
     for (int tryNumber = 0; tryNumber < 2 && !connection; ++tryNumber) {
       if (tryNumber > 0) DosSleep(kHttpRetryPauseMs);
-      connection = ConnectWithTimeout(request, plan);
+      connection = HttpConnection::Open(plan, kHttpTimeoutMs);
     }
     connected = connection != nullptr;
     if (!connected) continue;
@@ -114,9 +139,9 @@ int HttpHead(HeadRequest* request) {
     }
     char text[2048];
     const size_t length = BuildHeadRequestText(target.c_str(), host, text, sizeof text);
-    if (length == 0 || !connection->Send(text, length, kHttpTimeoutMs)) continue;
+    if (length == 0 || !connection->Send(text, length, WaitDeadline(kHttpTimeoutMs))) continue;
 
-    if (!ReadHeadersWithTimeout(request, connection)) {
+    if (!ReadHeaders(request, *connection)) {
       DosSleep(kHttpRetryPauseMs);
       continue;
     }

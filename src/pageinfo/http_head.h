@@ -20,7 +20,7 @@ struct HeadRequest {
   const char* proxyIgnore;
   LONG proxyEnabled;
   LONG statusCode;  // of the last response, 0 before one is read
-  TID netThread;    // the connect or receive thread while one runs
+  TID netThread;    // 0: the exchange runs on the caller's thread, which a stop ends
   HWND ownerWindow;  // owner of the failure message box; 0 is the desktop
   int socket;        // socket of the current attempt, 0 when none
 };

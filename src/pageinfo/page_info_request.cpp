@@ -120,8 +120,8 @@ void StopPageInfoRequest(PageInfoWork* work) {
     job->revoked = true;
     if (!job->finished) running = job->thread;
   }
-  // The worker unwinds at its next wait; its guards kill the network thread it
-  // waits for, and each thread's connection closes as it unwinds.
+  // The worker unwinds at its next wait, in the network or in a pause, and its
+  // connection closes as it unwinds.
   if (running) DosKillThread(running);
 }
 

@@ -39,8 +39,8 @@ int AcceptPageUrl(const char* address, char* copy, size_t size);
 int StartPageInfoRequest(PageInfoWork* work, const char* address, const HeadRequest& settings,
                          PageInfoReport report, void* context);
 
-// Stops the running request: from now on it reports nothing; its worker and
-// network threads are killed and close their sockets as they unwind.
+// Stops the running request: from now on it reports nothing; its worker is killed
+// at its next network wait and closes its connection as it unwinds.
 void StopPageInfoRequest(PageInfoWork* work);
 
 // The worker thread of the current request, 0 when none runs.

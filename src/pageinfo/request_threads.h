@@ -1,5 +1,5 @@
-// The threads of the page information requests (the workers and their connect and
-// receive threads), remembered so that the end of the program can wait for those
+// The threads of the page information requests (the workers, which carry their
+// exchange themselves), remembered so that the end of the program can wait for those
 // still running: a thread that runs on while the process takes down its state
 // would find that state gone.
 #pragma once

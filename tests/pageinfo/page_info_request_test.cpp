@@ -195,15 +195,14 @@ TEST_F(PageInfoRequestTest, StoppingDuringTheTlsHandshakeEndsEveryThreadAndClose
       {"program's end", [](PageInfoWork&, TID) { return EndRequestThreads(20000) == 1; }},
   };
   for (const Row& row : rows) {
-    // A server that takes the connection and never speaks TLS: the connect thread
-    // waits in the handshake when the request is stopped.
+    // A server that takes the connection and never speaks TLS: the request waits
+    // in the handshake when it is stopped.
     ScriptedServer silent(NeverAnswer());
     const std::string address = "https://localhost:" + std::to_string(silent.port()) + "/";
     ASSERT_EQ(StartPageInfoRequest(&work, address.c_str(), settings, Reports::Add, &reports), 1);
     ASSERT_TRUE(testenv::Eventually([&] { return silent.accepted() == 1; }));
     EXPECT_TRUE(row.stop(work, PageInfoWorkerThread(work))) << row.how;
-    // The worker ends after its connect thread: no thread of the request is left
-    // once the worker has gone.
+    // No thread of the request is left once the worker has gone.
     EXPECT_EQ(PageInfoWorkerThread(work), 0u) << row.how;
     TID any = 0;
     EXPECT_EQ(DosWaitThread(&any, DCWW_NOWAIT), ERROR_INVALID_THREADID) << row.how;

@@ -102,13 +102,17 @@ bool WaitCondition(std::unique_lock<std::mutex>& lock, std::condition_variable& 
 
 int PollKillable(pollfd* fds, nfds_t count, std::chrono::steady_clock::time_point deadline) {
   ThreadState& self = CurrentThread();
-  {
+  // Only a thread the layer started can be killed: an adopted one waits without
+  // the wake descriptor (poll passes over a negative one) and keeps none open.
+  int wakeFd = -1;
+  if (!self.adopted) {
     std::lock_guard<std::mutex> lock(self.waitMutex);
     if (self.wakeFd < 0) self.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (self.wakeFd < 0) return -1;
+    wakeFd = self.wakeFd;
   }
   std::vector<pollfd> all(fds, fds + count);
-  all.push_back(pollfd{self.wakeFd, POLLIN, 0});
+  all.push_back(pollfd{wakeFd, POLLIN, 0});
   for (;;) {
     CheckThreadKill();
     int timeoutMs = -1;
@@ -124,7 +128,7 @@ int PollKillable(pollfd* fds, nfds_t count, std::chrono::steady_clock::time_poin
     }
     if (all.back().revents & POLLIN) {
       uint64_t value;
-      ssize_t ignored = read(self.wakeFd, &value, sizeof value);
+      ssize_t ignored = read(wakeFd, &value, sizeof value);
       (void)ignored;
       --ready;
       CheckThreadKill();
@@ -149,3 +153,5 @@ APIRET DosSleep(ULONG msec) {
   pm::WaitCondition(lock, self.sleepCv, pm::ScaledDeadline(msec), [] { return false; });
   return NO_ERROR;
 }
+
+double PmTimeScale() { return pm::TimeScale(); }

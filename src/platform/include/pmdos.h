@@ -39,6 +39,9 @@ APIRET DosKillThread(TID tid);
 
 // Sleeps msec milliseconds, scaled by PM_TIME_SCALE. A kill request ends it.
 APIRET DosSleep(ULONG msec);
+// PM_TIME_SCALE as every wait of the layer applies it (1 unless a test sets it),
+// for code that keeps one deadline across several waits of its own.
+double PmTimeScale();
 
 #define DCWW_WAIT 0u
 #define DCWW_NOWAIT 1u
