@@ -12,11 +12,10 @@
 #include "converter_dialogs.h"
 #include "converter_folder.h"
 #include "files.h"
+#include "korvessa_bookmarks.h"
 #include "load_url.h"
-#include "log_line.h"
 #include "log_lock.h"
 #include "message.h"
-#include "navigator_bookmarks.h"
 #include "pmdos.h"
 #include "pmprf.h"
 #include "program_paths.h"
@@ -29,7 +28,6 @@ ThreadSlot KorvessaThreadId;
 namespace {
 
 constexpr size_t kKorvessaDirSize = 251;
-constexpr char kIconSeparator = 0x06;
 
 // The dialog the conversion thread works for, filled under the slot's lock before
 // it starts; and the bookmark file it has open, so that a halt can close it.
@@ -141,15 +139,10 @@ bool ConvertBookmarkFile(HWND dialog, const std::string& korvessaDir, const std:
     ShowMessage(dialog, MB_OK | MB_ERROR, "Error opening Bookmark file (%s).", path.c_str());
     return false;
   }
-  std::string line;
-  if (!ReadTextLine(file.get(), line)) return true;  // empty: no folder
-  std::string title = line, iconName;
-  if (size_t mark = line.find(kIconSeparator); mark != std::string::npos) {
-    title = line.substr(0, mark);
-    iconName = line.substr(mark + 1);
-  }
-  title = std::string(TrimBlanks(title.data()));
-  iconName = std::string(TrimBlanks(iconName.data()));
+  KorvessaFolderLine folderLine;
+  if (!ReadKorvessaFolderLine(file.get(), folderLine)) return true;  // empty: no folder
+  const std::string& title = folderLine.title;
+  const std::string& iconName = folderLine.iconName;
   std::string icon;
   if (!iconName.empty()) {
     const std::string inIcons = korvessaDir + "/icons/" + iconName;
@@ -162,15 +155,11 @@ bool ConvertBookmarkFile(HWND dialog, const std::string& korvessaDir, const std:
   if (!CreateFolder(dialog, folder, title.c_str(), icon.c_str())) return false;
   auto addBookmark = FindCompanionEntry(pellimar::AddBookmark, dialog);
   if (!addBookmark) return false;
-  while (ReadTextLine(file.get(), line)) {
-    UrlTexts texts;
-    if (!ParseLogLine(line.data(), &texts)) continue;
-    if (!addBookmark(dialog, texts.title, texts.url, texts.date, texts.time, parent.c_str(), name.c_str())) {
-      ShowMessage(dialog, MB_OK | MB_ERROR, "Error creating folder item (%s).", texts.title);
-      return false;
-    }
-  }
-  return true;
+  return ReadKorvessaBookmarks(file.get(), [&](const UrlTexts& texts) {
+    if (addBookmark(dialog, texts.title, texts.url, texts.date, texts.time, parent.c_str(), name.c_str())) return true;
+    ShowMessage(dialog, MB_OK | MB_ERROR, "Error creating folder item (%s).", texts.title);
+    return false;
+  });
 }
 
 bool ConvertBookmarkFiles(HWND dialog, const std::string& korvessaDir) {

@@ -18,15 +18,6 @@ ThreadSlot QuickListThreadId;
 
 namespace {
 
-constexpr char kQuickListKey[] = "quicklist=";
-
-std::string Cut(const std::string& text, size_t maxBytes) {
-  std::string cut(maxBytes + 1, '\0');
-  CopyText(cut.data(), cut.size(), text.c_str());
-  cut.resize(std::strlen(cut.c_str()));
-  return cut;
-}
-
 // The thread's owner window, filled under the slot's lock before the thread starts.
 HWND quickListOwner = NULLHANDLE;
 
@@ -47,29 +38,6 @@ void QuickListThread(ULONG) {
 }
 
 }  // namespace
-
-bool ReadQuickList(const char* path, const std::function<void(const QuickListItem&)>& onItem) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  if (!file) return false;
-  const size_t keyLength = std::strlen(kQuickListKey);
-  std::string line;
-  std::string title;
-  bool pending = false;
-  while (ReadTextLine(file.get(), line)) {
-    for (char& ch : line)
-      if (ch == '\0') ch = ' ';
-    if (StartsWithNoCase(line.c_str(), kQuickListKey)) {
-      size_t start = keyLength;
-      if (start < line.size() && line[start] == ' ') ++start;
-      title = Cut(line.substr(start), kBookmarkTitleMax);
-      pending = true;
-    } else if (pending) {
-      onItem(QuickListItem{title, Cut(line, kQuickListUrlMax)});
-      pending = false;
-    }
-  }
-  return true;
-}
 
 ULONG ConvertQuickList(HWND owner, const char* path) {
   char directory[kConverterPathSize], folder[kConverterPathSize];
