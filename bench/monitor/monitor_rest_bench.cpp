@@ -10,16 +10,15 @@
 // Each window runs at the program's real pace and is scaled to a minute; the
 // program is started anew for each watched window and measured once its start-up
 // work (the page recorded, the earlier visits totalled) is done.
-#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,45 +31,13 @@ namespace {
 
 constexpr double kGoal = 0.3;  // the program's CPU seconds per minute at rest
 
-// What a process has used so far: the run time of each of its threads (in
-// nanoseconds, from schedstat) and its whole user and system time (in clock
-// ticks, counting threads that ended too).
-struct CpuSample {
-  std::set<std::string> tasks;
-  double threadSeconds = 0;
-  double processSeconds = 0;
-};
-
-CpuSample SampleCpu(pid_t pid) {
-  CpuSample sample;
-  const std::string proc = "/proc/" + std::to_string(pid);
-  if (DIR* dir = opendir((proc + "/task").c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream stat(proc + "/task/" + entry->d_name + "/schedstat");
-      unsigned long long nanoseconds = 0;
-      if (stat >> nanoseconds) {
-        sample.tasks.insert(entry->d_name);
-        sample.threadSeconds += static_cast<double>(nanoseconds) / 1e9;
-      }
-    }
-    closedir(dir);
-  }
-  std::ifstream stat(proc + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  unsigned long user = 0, system = 0;
-  if (close != std::string::npos &&
-      std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) == 2)
-    sample.processSeconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  return sample;
-}
-
-// CPU seconds between two samples: to the nanosecond while the same threads ran
-// throughout, else in clock ticks, which also count a thread that ended between.
-double CpuBetween(const CpuSample& before, const CpuSample& after) {
-  if (before.tasks == after.tasks) return after.threadSeconds - before.threadSeconds;
-  return after.processSeconds - before.processSeconds;
+// CPU seconds a process has used so far, all its threads together (also those
+// that ended), to the nanosecond; negative when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  clockid_t clock = 0;
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1.0;
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 testenv::RunResult Pmctl(const std::vector<std::string>& args) {
@@ -81,13 +48,18 @@ bool WaitForWindow(const std::string& titlePrefix) {
   return Pmctl({"wait", "title:" + titlePrefix, "--timeout", "30"}).status == 0;
 }
 
-// Seconds per minute of the CPU the processes use during one window.
+// Seconds per minute of the CPU the processes use during one window; a negative
+// value for a process that could not be read or ended meanwhile.
 std::vector<double> CpuPerMinute(const std::vector<pid_t>& pids, double seconds) {
-  std::vector<CpuSample> before;
-  for (pid_t pid : pids) before.push_back(SampleCpu(pid));
+  std::vector<double> before;
+  for (pid_t pid : pids) before.push_back(ProcessCpuSeconds(pid));
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   std::vector<double> used;
-  for (size_t i = 0; i < pids.size(); ++i) used.push_back(CpuBetween(before[i], SampleCpu(pids[i])) * 60.0 / seconds);
+  for (size_t i = 0; i < pids.size(); ++i) {
+    const double after = ProcessCpuSeconds(pids[i]);
+    const bool running = waitpid(pids[i], nullptr, WNOHANG) == 0;
+    used.push_back(before[i] >= 0 && after >= 0 && running ? (after - before[i]) * 60.0 / seconds : -1.0);
+  }
   return used;
 }
 
@@ -131,6 +103,10 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn == 0) == (round % 2 == 0)) {
         aloneNow = CpuPerMinute({browser.pid()}, seconds)[0];
+        if (aloneNow < 0) {
+          std::printf("monitor at rest: the browser ended FAIL\n");
+          return 1;
+        }
         continue;
       }
       // An access of an earlier run, which the program totals shortly after its
@@ -146,6 +122,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       const std::vector<double> used = CpuPerMinute({lumivane.pid(), browser.pid()}, seconds);
+      if (used[0] < 0 || used[1] < 0) {
+        std::printf("monitor at rest: the program or the browser ended while measured FAIL\n");
+        return 1;
+      }
       program.push_back(used[0]);
       watchedNow = used[1];
       lumivane.End();
