@@ -1,6 +1,11 @@
 // A stand-in PELLIMAR for the list window's tests: entry 25 writes what the
-// request it is handed carries into "agent-request" in the program directory.
+// request it is handed carries into "agent-request" in the program directory;
+// entries 5 and 17 note the folder chosen and each bookmark added in "bookmarks"
+// there.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "companion_entries.h"
@@ -8,6 +13,13 @@
 namespace {
 
 std::string Field(const char* text, size_t width) { return std::string(text, strnlen(text, width)); }
+
+void Note(const std::string& dir, const std::string& line) {
+  if (std::FILE* file = std::fopen((dir + "/bookmarks").c_str(), "a")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
 
 }  // namespace
 
@@ -26,4 +38,25 @@ ULONG PmOrdinal_25(HWND, HWND, AgentRequest* request) {
                Field(request->proxyIgnore, sizeof request->proxyIgnore).c_str());
   std::fclose(file);
   return 1;
+}
+
+// The folder "chosen" in the program directory, or none (the user cancelled) while
+// a file "cancel" is there.
+COMPANION_ENTRY(5, pellimar::ChooseBookmarkFolder)
+ULONG PmOrdinal_5(FolderRequest* request, const char* prompt) {
+  const std::string dir = Field(request->programDir, sizeof request->programDir);
+  Note(dir, std::string("choose: ") + prompt + " from " + Field(request->folderDir, sizeof request->folderDir));
+  struct stat info;
+  if (stat((dir + "/cancel").c_str(), &info) == 0) return 0;
+  std::snprintf(request->folderDir, sizeof request->folderDir, "%s", dir.c_str());
+  std::snprintf(request->folderName, sizeof request->folderName, "chosen");
+  return 1;
+}
+
+// Refuses a page titled "Refused".
+COMPANION_ENTRY(17, pellimar::AddBookmark)
+ULONG PmOrdinal_17(HWND, const char* title, const char* url, const char* date, const char* time, const char* directory,
+                   const char* folder) {
+  Note(directory, std::string("add: ") + title + " | " + url + " | " + date + " | " + time + " to " + folder);
+  return std::strcmp(title, "Refused") != 0;
 }

@@ -454,6 +454,33 @@ TEST_F(ListWindowTest, TheRightHandFieldFollowsTheRecords) {
   EXPECT_EQ(Text(field), "1 record");
 }
 
+// Command 274: the selected records, in the order shown, go to the folder the
+// library lets the user choose, until the library refuses one; a cancelled
+// choice adds nothing.
+TEST_F(ListWindowTest, BookmarkUrlHandsTheSelectedRecordsToTheChosenFolder) {
+  WriteFile(program.log("MAR1997.LOG"), Lines(1, 2) + Line("Refused", "http://example.com/r", "03/02", "11:59pm") +
+                                            Lines(4, 5));
+  const HWND frame = OpenLog(program.log("MAR1997.LOG"));
+  const std::string notes = std::string(ProgramDir) + "/bookmarks";
+  const std::string choose = "choose: Choose destination folder for bookmarks from " + std::string(BooksDir) + "\n";
+  SetCompanionDirectory(FAKE_COMPANION_DIR);
+  Select(frame, {4, 0, 1});
+  Command(frame, 274);
+  EXPECT_EQ(ReadFile(notes), choose +
+                                 "add: Page 1 | http://example.com/1 | 1997/03/01 | 02:05pm to chosen\n"
+                                 "add: Page 2 | http://example.com/2 | 1997/03/01 | 02:05pm to chosen\n"
+                                 "add: Page 5 | http://example.com/5 | 1997/03/01 | 02:05pm to chosen\n");
+  std::filesystem::remove(notes);
+  Select(frame, {2, 3});
+  Command(frame, 274);
+  EXPECT_EQ(ReadFile(notes), choose + "add: Refused | http://example.com/r | 1997/03/02 | 11:59pm to chosen\n");
+  std::filesystem::remove(notes);
+  WriteFile(std::string(ProgramDir) + "/cancel", "");
+  Command(frame, 274);
+  EXPECT_EQ(ReadFile(notes), choose);
+  SetCompanionDirectory(std::getenv("LUMIVANE_DIST_DIR") ? std::getenv("LUMIVANE_DIST_DIR") : "");
+}
+
 // Command 280: the request handed to the agent library carries the directories
 // and the settings the agent window it may open fetches with.
 TEST_F(ListWindowTest, CreateAgentHandsTheAgentSettingsOn) {
