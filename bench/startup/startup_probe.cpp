@@ -1,12 +1,14 @@
 // One start of the program as its executable starts, run by startup_bench:
 //   startup_probe DIRECTORY
 // runs the program from DIRECTORY/lumivane (start-up, browser search, main window,
-// message loop). Once its toolbar has painted, it prints "visible" and closes the
-// main window as the user would, and the program ends the way it always does.
+// message loop). Once its toolbar has painted, it prints "visible" (and says on
+// stderr when no browser was found) and closes the main window as the user would,
+// and the program ends the way it always does.
 #include <cstdio>
 #include <string>
 
 #include "main_window.h"
+#include "program_state.h"
 #include "run_program.h"
 
 namespace {
@@ -19,6 +21,7 @@ bool painted = false;
 
 MRESULT WatchToolbar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == kToolbarPainted) {
+    if (!BrowserFrame) std::fprintf(stderr, "startup_probe: no browser was found\n");
     std::printf("%s\n", WinIsWindowVisible(hwnd) ? "visible" : "hidden");
     std::fflush(stdout);
     WinPostMsg(MainClientWindow, WM_CLOSE, MPVOID, MPVOID);
