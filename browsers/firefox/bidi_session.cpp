@@ -344,12 +344,34 @@ void BidiSession::Reload() {
 }
 
 void BidiSession::Stop() {
-  std::string context = ActiveContext();
-  if (context.empty()) return;
-  Command("script.evaluate", {{"expression", "window.stop()"},
-                              {"target", {{"context", context}, {"sandbox", kStopSandbox}}},
-                              {"awaitPromise", false},
-                              {"resultOwnership", "none"}});
+  std::string context;
+  uint64_t navigation = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context = active_;
+    auto it = tabs_.find(context);
+    if (it == tabs_.end()) return;
+    navigation = it->second.navigation;
+  }
+  // The browser tells of no end of a load that window.stop() cut short: once the
+  // call has run, the tab's load is over, unless a new one has begun meanwhile.
+  Command("script.evaluate",
+          {{"expression", "window.stop()"},
+           {"target", {{"context", context}, {"sandbox", kStopSandbox}}},
+           {"awaitPromise", false},
+           {"resultOwnership", "none"}},
+          [this, context, navigation](const json* r, const json*) {
+            if (!r) return;
+            {
+              std::unique_lock<std::mutex> lock(mutex_);
+              auto it = tabs_.find(context);
+              if (it == tabs_.end() || it->second.navigation != navigation || !it->second.loading) return;
+              it->second.loading = false;
+              Report(lock);
+            }
+            // The part of the page that came before the stop may have a title.
+            ReadTitle(context);
+          });
 }
 
 void BidiSession::Activate() {

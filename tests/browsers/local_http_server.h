@@ -53,6 +53,11 @@ class LocalHttpServer {
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   int requests() const { return requests_; }
+  // The requests that asked for `path`.
+  int requests(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return perPath_.count(path) ? perPath_[path] : 0;
+  }
 
   static std::string Html(const std::string& body, const char* status = "200 OK") {
     return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
@@ -80,6 +85,7 @@ class LocalHttpServer {
       bool stall = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        ++perPath_[path];
         if (stalls_.count(path)) {
           answer = stalls_[path];
           stall = true;
@@ -106,6 +112,7 @@ class LocalHttpServer {
   std::mutex mutex_;
   std::map<std::string, std::string> routes_, stalls_;
   std::vector<int> stalled_;
+  std::map<std::string, int> perPath_;
 };
 
 }  // namespace testenv

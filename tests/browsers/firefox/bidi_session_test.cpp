@@ -222,6 +222,23 @@ TEST_F(BidiSessionTest, RequestsGoToTheActiveTab) {
   EXPECT_EQ(activate["params"], json({{"context", "T1"}}));
 }
 
+TEST_F(BidiSessionTest, AStoppedLoadEndsOnceTheStopHasRun) {
+  Start();
+  browser.Event("browsingContext.navigationStarted", {{"context", "T1"}, {"url", "http://a.example/slow"}});
+  session.Stop();
+  json stop = browser.sent.back();
+  EXPECT_TRUE(Last().loading);
+  browser.session->Receive(FakeBrowser::Success(stop, {{"type", "success"}, {"realm", "r"}}).dump());
+  EXPECT_FALSE(Last().loading);
+  // A stop answered after the next load began leaves that load going.
+  browser.Event("browsingContext.navigationStarted", {{"context", "T1"}, {"url", "http://a.example/1"}});
+  session.Stop();
+  stop = browser.sent.back();
+  browser.Event("browsingContext.navigationStarted", {{"context", "T1"}, {"url", "http://a.example/2"}});
+  browser.session->Receive(FakeBrowser::Success(stop, {{"type", "success"}, {"realm", "r"}}).dump());
+  EXPECT_TRUE(Last().loading);
+}
+
 TEST_F(BidiSessionTest, TheBrowsersEndIsReportedOnceAndEndsWaitingCalls) {
   Start();
   session.ChannelClosed();
