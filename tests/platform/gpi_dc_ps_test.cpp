@@ -159,7 +159,8 @@ TEST(GpiPs, AProcessEndsQuietlyWithABitmapStillSelected) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        auto* left = new gpitest::MemoryPS(8, 8);  // never released
+        // Never released; kept in a static so that a leak check sees it held.
+        static gpitest::MemoryPS* left = new gpitest::MemoryPS(8, 8);
         GpiErase(left->hps);
         std::exit(0);
       },
