@@ -5,7 +5,11 @@
 // browser spends serving the monitor: its CPU while the program watches minus its
 // CPU alone, over windows of the same length, the two in turn round by round.
 //
-//   monitor_rest_bench [SECONDS] [ROUNDS]        default 6 s windows, 3 rounds
+//   monitor_rest_bench [SECONDS] [ROUNDS] [BRIDGE]   default 6 s windows, 3 rounds
+//
+// BRIDGE "firefox" or "chromium" watches that bridge (headless, with its real
+// browser) instead of netscape.exe: the settings name it as the Navigator, and
+// "browser" below is the bridge's own process.
 //
 // Each window runs at the program's real pace and is scaled to a minute; the
 // program is started anew for each watched window and measured once its start-up
@@ -26,6 +30,8 @@
 #include "bench_util.h"
 #include "e2e_monitor_support.h"
 #include "local_http_server.h"
+#include "settings.h"
+#include "text.h"
 
 namespace {
 
@@ -73,6 +79,13 @@ void PrintStats(const char* what, const std::vector<double>& samples) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 && std::atof(argv[1]) > 0 ? std::atof(argv[1]) : 6.0;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const std::string bridge = argc > 3 ? argv[3] : "";
+  if (!bridge.empty() && bridge != "firefox" && bridge != "chromium") {
+    std::printf("monitor at rest: BRIDGE is firefox or chromium FAIL\n");
+    return 1;
+  }
+  // The window list title that finds the browser, and how it is started.
+  const std::string family = bridge.empty() ? "Netscape" : bridge == "firefox" ? "Firefox" : "Chromium";
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("LUMIVANE_DIST_DIR", LUMIVANE_DIST_DIR, 0);
   testenv::TempDir temp;  // program directory, profile and ipc directory
@@ -88,14 +101,24 @@ int main(int argc, char** argv) {
 
   testenv::LocalHttpServer server;
   server.Route("/rest", e2e::TitledPage("Resting Page"));
-  testenv::Background browser(dir + "/netscape.exe", {server.Url("/rest")});
-  if (!WaitForWindow("Netscape")) {
+  if (!bridge.empty()) {
+    SetDefaultSettings(&ProgramSettings);
+    CopyText(ProgramSettings.Navigator.TasklistStr, sizeof ProgramSettings.Navigator.TasklistStr, family.c_str());
+    if (WriteSettings(&ProgramSettings) != 1) {
+      std::printf("monitor at rest: the settings could not be written FAIL\n");
+      return 1;
+    }
+  }
+  testenv::Background browser(bridge.empty() ? dir + "/netscape.exe" : testenv::DistPath(bridge + "-bridge"),
+                              bridge.empty() ? std::vector<std::string>{server.Url("/rest")}
+                                             : std::vector<std::string>{"--headless", server.Url("/rest")});
+  if (!WaitForWindow(family)) {
     std::printf("monitor at rest: the browser did not show its window FAIL\n");
     return 1;
   }
 
-  std::printf("monitor at rest: %.0f s windows scaled to a minute, %d rounds, the browser alone and watched in turn\n",
-              seconds, rounds);
+  std::printf("monitor at rest: %.0f s windows scaled to a minute, %d rounds, the browser (%s) alone and watched in turn\n",
+              seconds, rounds, bridge.empty() ? "netscape.exe" : (bridge + "-bridge").c_str());
   PrintMachineLoad();
   std::vector<double> program, alone, watched, serving;
   for (int round = 0; round < rounds; ++round) {
