@@ -51,6 +51,8 @@ function(lumivane_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lumivane_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # When configuring ends, every library has its links.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL lumivane_link_test_windows [[${T_NAME}]])")
   # Each test runs under `env` with its variables: test properties cannot carry a
   # list through test discovery, a launcher can.
   set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR env
@@ -98,4 +100,76 @@ function(lumivane_add_companion name)
   add_library(${name} SHARED ${ARGN})
   lumivane_companion_properties(${name} ${name})
   lumivane_to_dist(${name})
+endfunction()
+
+# lumivane_forbid_qt(target...): the targets' whole link closure stays without Qt
+# and without the layer's window half (pm), so that logic which needs no window
+# starts without loading either. Checked when configuring ends, after every folder
+# has added its links; a link that breaks the rule stops the configuration.
+function(lumivane_forbid_qt)
+  foreach(target IN LISTS ARGN)
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL lumivane_check_no_qt [[${target}]])")
+  endforeach()
+endfunction()
+
+# The link closure of target: every library it links, directly or through others,
+# into the variable out; for each, the chain that brings it into out_path_<name>.
+function(lumivane_link_closure target out)
+  set(pending ${target})
+  set(seen "")
+  set(path_${target} ${target})
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    set(${out}_path_${item} "${path_${item}}" PARENT_SCOPE)
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${item} LINK_LIBRARIES)
+      if(own)
+        list(APPEND links ${own})
+      endif()
+    endif()
+    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      # A static library's private links appear as $<LINK_ONLY:name>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link MATCHES "^\\$<" OR link MATCHES "^-")
+        continue()
+      endif()
+      if(NOT DEFINED path_${link})
+        set(path_${link} "${path_${item}} -> ${link}")
+      endif()
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(lumivane_check_no_qt target)
+  lumivane_link_closure(${target} closure)
+  foreach(item IN LISTS closure)
+    if(item MATCHES "^Qt[0-9]*::" OR item STREQUAL "pm")
+      message(FATAL_ERROR "${target} must not link Qt or the window half, but links ${item} through ${closure_path_${item}}")
+    endif()
+  endforeach()
+endfunction()
+
+# A test whose libraries bring the window half gets the test helpers of windows
+# (tests/support/test_windows.h); the others stay without them.
+function(lumivane_link_test_windows target)
+  lumivane_link_closure(${target} closure)
+  if("pm" IN_LIST closure)
+    target_link_libraries(${target} PRIVATE lumivane_test_windows)
+  endif()
 endfunction()

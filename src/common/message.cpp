@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "pmseam.h"
 #include "pmwin.h"
 #include "program_state.h"
 
@@ -14,7 +15,7 @@ __attribute__((format(printf, 3, 0))) ULONG ShowFormatted(HWND owner, ULONG styl
                                                            va_list args) {
   char text[kMessageSize];
   std::vsnprintf(text, sizeof text, format, args);
-  return WinMessageBox(HWND_DESKTOP, owner, text, "", 0, style);
+  return PmShowMessageBox(PmMessageBoxCall{HWND_DESKTOP, owner, text, "", 0, style});
 }
 
 }  // namespace

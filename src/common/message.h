@@ -1,5 +1,6 @@
 // Message boxes of the program: an empty title, an OK button and the icon of the
-// kind, the text filled like printf.
+// kind, the text filled like printf. They go through the layer's seam: a program
+// without windows (a tool, a test of the logic) reports them on stderr.
 #pragma once
 
 #include "pmtypes.h"

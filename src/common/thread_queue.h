@@ -1,21 +1,19 @@
 // The anchor block and message queue of a worker thread that shows message boxes
 // or sends window messages. Released at the thread's end, also when the thread is
-// ended from outside (DosKillThread unwinds it through this destructor).
+// ended from outside (DosKillThread unwinds it through this destructor). Made
+// through the layer's seam: in a program without windows the thread gets none and
+// needs none.
 #pragma once
 
-#include "pmwin.h"
+#include "pmseam.h"
 
 class ThreadQueue {
  public:
-  ThreadQueue() : hab_(WinInitialize(0)), hmq_(WinCreateMsgQueue(hab_, 0)) {}
-  ~ThreadQueue() {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
-  }
+  ThreadQueue() : queue_(PmOpenThreadQueue()) {}
+  ~ThreadQueue() { PmCloseThreadQueue(queue_); }
   ThreadQueue(const ThreadQueue&) = delete;
   ThreadQueue& operator=(const ThreadQueue&) = delete;
 
  private:
-  HAB hab_;
-  HMQ hmq_;
+  PmThreadQueue queue_;
 };

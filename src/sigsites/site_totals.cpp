@@ -15,13 +15,13 @@
 #include "clock.h"
 #include "message.h"
 #include "pmdos.h"
-#include "pmwin.h"
 #include "program_paths.h"
 #include "site_line_reader.h"
 #include "site_lock.h"
 #include "site_text.h"
 #include "temp_files.h"
 #include "text.h"
+#include "thread_queue.h"
 #include "thread_start.h"
 
 namespace {
@@ -474,12 +474,9 @@ ULONG TotalSitesLocked(char* message) {
 }
 
 void SiteTotallingThread(ULONG) {
-  HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ThreadQueue queue;  // for its failure box
   DosSleep(3000);
   TotalSites(nullptr);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(hab);
 }
 
 }  // namespace

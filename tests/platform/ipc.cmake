@@ -5,7 +5,7 @@ target_include_directories(ipc_transport_test PRIVATE ${CMAKE_SOURCE_DIR}/src/pl
 # A program for DosStartSession to start: writes the arguments it got, one per
 # line, to the file named first; with --wait it writes its pid and waits.
 add_executable(ipc_session_probe ipc_session_probe.cpp)
-lumivane_add_test(NAME ipc_session_test SOURCES ipc_session_test.cpp LIBS pm)
+lumivane_add_test(NAME ipc_session_test SOURCES ipc_session_test.cpp LIBS pm_system)
 target_include_directories(ipc_session_test PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/ipc)
 target_compile_definitions(ipc_session_test PRIVATE SESSION_PROBE="$<TARGET_FILE:ipc_session_probe>")
 add_dependencies(ipc_session_test ipc_session_probe)

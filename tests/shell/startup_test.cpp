@@ -186,7 +186,7 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   namespace fs = std::filesystem;
   std::string dir = temp.file("Prog");
   fs::create_directories(dir + "/log");
-  for (const char* file : {"lumivane", "libpm.so", "lumivane.hlp"})
+  for (const char* file : {"lumivane", "libpm.so", "libpm_system.so", "lumivane.hlp"})
     fs::copy_file(std::string(dist) + "/" + file, dir + "/" + file);
   WriteFile(dir + "/log/$$$tmp$$.042", "left by a failed run");
   const char* killedCopies[] = {"log/.MAINLOG.FIL.AbC123", "log/.sigsites.tot.x1Y2z3", "log/.sigsites.tot.next.Zz9Yy8",

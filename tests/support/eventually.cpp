@@ -21,15 +21,4 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
   return true;
 }
 
-bool EventuallyDispatching(HAB hab, const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  return Eventually(condition, timeout, [hab] {
-    QMSG m;
-    if (!WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      return;
-    }
-    if (m.msg != WM_QUIT) WinDispatchMsg(hab, &m);
-  });
-}
-
 }  // namespace testenv

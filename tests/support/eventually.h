@@ -24,7 +24,8 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
                 const std::function<void()>& whileWaiting = {});
 
 // Eventually on a thread with a message queue: dispatches the queue's messages and
-// the toolkit's events while it waits (WM_QUIT is taken and dropped).
+// the toolkit's events while it waits (WM_QUIT is taken and dropped). In
+// lumivane_test_windows, which every test with windows links.
 bool EventuallyDispatching(HAB hab, const std::function<bool()>& condition,
                            std::chrono::milliseconds timeout = kEventuallyTimeout);
 

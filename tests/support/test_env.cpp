@@ -1,7 +1,5 @@
 #include "test_env.h"
 
-#include <chrono>
-
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -112,18 +110,6 @@ std::vector<std::string> MessageBoxRecorder::texts() const {
   std::vector<std::string> out;
   for (const auto& box : boxes()) out.push_back(box.text);
   return out;
-}
-
-HWND WaitForTopWindow(USHORT id) {
-  HWND found = 0;
-  Eventually(
-      [&] {
-        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-          if (WinQueryWindowUShort(h, QWS_ID) == id && WinIsWindowVisible(h)) return (found = h) != 0;
-        return false;
-      },
-      std::chrono::seconds(10));
-  return found;
 }
 
 }  // namespace testenv

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pmcolors.h"
+#include "pmseam.h"
 #include "pmtypes.h"
 
 // ---- Special window handles ----------------------------------------------------
@@ -797,19 +798,7 @@ BOOL WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG pqmsg);
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
 
-// What a message box was asked to show; tests answer boxes through the hook.
-struct PmMessageBoxCall {
-  HWND parent;
-  HWND owner;
-  const char* text;
-  const char* caption;
-  ULONG id;
-  ULONG style;
-};
-using PmMessageBoxHook = std::function<ULONG(const PmMessageBoxCall&)>;
-// Installs a hook that answers every message box instead of showing it; an empty
-// hook restores the real boxes. Returns the hook it replaces.
-PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook);
+// Tests answer boxes through the hook of pmseam.h (PmSetMessageBoxHook).
 
 // ---- Pictures of windows (tools and tests) -----------------------------------------
 // Saves a picture of a window with its children as a PNG file. A top-level frame

@@ -1,5 +1,5 @@
 // Message boxes: a Qt message box on the main thread (also for other threads,
-// which wait), or the test hook when one is installed.
+// which wait); the test hook of the seam answers first when one is installed.
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QImage>
@@ -13,8 +13,6 @@
 #include "window_internal.h"
 
 namespace {
-
-PmHookSlot<PmMessageBoxHook> hookSlot;
 
 struct ButtonSpec {
   QMessageBox::StandardButton button;
@@ -97,8 +95,6 @@ ULONG ShowBox(HWND owner, PCSZ text, PCSZ caption, ULONG style) {
 
 }  // namespace
 
-PmMessageBoxHook PmSetMessageBoxHook(PmMessageBoxHook hook) { return hookSlot.Set(std::move(hook)); }
-
 BOOL PmSaveMessageBoxImage(HWND owner, PCSZ text, PCSZ caption, ULONG style, PCSZ path) {
   if (!path) return FALSE;
   return PmOnMain([&]() -> BOOL {
@@ -114,10 +110,13 @@ BOOL PmSaveMessageBoxImage(HWND owner, PCSZ text, PCSZ caption, ULONG style, PCS
   });
 }
 
-ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {
-  PmMessageBoxHook hook = hookSlot.Get();
-  if (hook) return hook(PmMessageBoxCall{parent, owner, text, caption, id, style});
+ULONG PmShowRealMessageBox(const PmMessageBoxCall& call) {
   ULONG result = MBID_ERROR;
-  if (!PmRunOnMainThread([&] { result = ShowBox(owner, text, caption, style); })) return MBID_ERROR;
+  if (!PmRunOnMainThread([&] { result = ShowBox(call.owner, call.text, call.caption, call.style); })) return MBID_ERROR;
   return result;
+}
+
+// Through the seam, so that the test hook answers boxes of every kind of program.
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id, ULONG style) {
+  return PmShowMessageBox(PmMessageBoxCall{parent, owner, text, caption, id, style});
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "../dos/pmhook_internal.h"
 #include "win_internal.h"
 
 // Runs f on the main thread and returns its result (a value-initialised result
@@ -61,25 +62,10 @@ std::vector<HWND>* PmSiblingList(HWND parent);
 // Children of hwnd in z-order, top first (HWND_DESKTOP: the top-level windows).
 std::vector<HWND> PmChildren(HWND hwnd);
 
+// Shows a message box on the main thread and waits for its answer (the seam asks
+// the test hook before).
+ULONG PmShowRealMessageBox(const PmMessageBoxCall& call);
+
 // Text of a window as the model keeps it (no messages).
 void PmSetModelText(PmWindow* w, const std::string& text);
 
-// A test hook that answers instead of a real box, menu or dialog (any thread).
-template <class Hook>
-class PmHookSlot {
- public:
-  Hook Set(Hook hook) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Hook old = std::move(hook_);
-    hook_ = std::move(hook);
-    return old;
-  }
-  Hook Get() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return hook_;
-  }
-
- private:
-  std::mutex mutex_;
-  Hook hook_;
-};
