@@ -12,7 +12,6 @@
 #include "program_resources.h"
 #include "properties_dialogs.h"
 #include "settings.h"
-#include "test_windows.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "resource_ids.h"
 #include "settings.h"
 #include "shell_fixture.h"
-#include "test_windows.h"
 #include "toolbar.h"
 
 namespace {

@@ -91,4 +91,9 @@ class MessageBoxRecorder {
   PmMessageBoxHook previous_;
 };
 
+// The first visible top-level window with the id, waited for up to ten seconds from
+// a thread other than the one whose modal loop shows it; 0 when none came. In
+// lumivane_test_windows, which every test with windows links.
+HWND WaitForTopWindow(USHORT id);
+
 }  // namespace testenv

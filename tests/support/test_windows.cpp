@@ -1,9 +1,10 @@
-#include "test_windows.h"
-
+// Test helpers of windows, declared in test_env.h and eventually.h: they call the
+// window half, so they are a library of their own (lumivane_test_windows).
 #include <chrono>
 #include <thread>
 
 #include "eventually.h"
+#include "test_env.h"
 
 namespace testenv {
 

@@ -57,9 +57,15 @@ class Forwarder final : public PmForeignWindows {
 
 }  // namespace pmipc
 
-ULONG PmIpcClaimProcessTag() {
+namespace {
+
+ULONG ClaimProcessTag() {
   static pmipc::Forwarder forwarder;
   PmSetForeignWindows(&forwarder);
   pmipc::SetHandler(pmipc::ServeRequest);
   return pmipc::LocalSlot();
 }
+
+const PmIpcRegistration registration(ClaimProcessTag);
+
+}  // namespace

@@ -43,9 +43,15 @@ ULONG PmProcessTag();
 // The ipc family sets a tag that no other running process uses, before the first
 // window is created.
 void PmSetProcessTag(ULONG tag);
-// Claims this process's slot from the ipc family (starting its listener and
-// installing the forwarder below); 0 when the process has no ipc.
-ULONG PmIpcClaimProcessTag();
+// The ipc family registers at load time how this process claims its slot among
+// the processes of the desktop, as a control registers its class:
+// `const PmIpcRegistration registration(ClaimProcessTag);`. The claim starts the
+// listener, installs the forwarder below and returns the tag (0: none to be had);
+// the first window handle asks for it. Without a registration a tag comes from the
+// process id.
+struct PmIpcRegistration {
+  explicit PmIpcRegistration(ULONG (*claimProcessTag)());
+};
 inline ULONG PmHwndTag(HWND hwnd) { return hwnd >> PM_HWND_INDEX_BITS; }
 bool PmIsForeignHwnd(HWND hwnd);
 

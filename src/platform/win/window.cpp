@@ -38,6 +38,8 @@ std::vector<HWND>& objectWindows() {
 
 // Read by every thread that makes or looks at a handle.
 std::atomic<ULONG> processTag{0};
+// Filled at load time by the ipc family (PmIpcRegistration).
+std::atomic<ULONG (*)()> claimProcessTag{nullptr};
 ULONG nextIndex = 1;
 
 HWND AllocateHwnd() {
@@ -109,13 +111,15 @@ ULONG PmProcessTag() {
   // The ipc family's slot when it has one (no other running process uses it), else
   // a tag from the process id.
   static const ULONG claimed = [] {
-    ULONG tag = PmIpcClaimProcessTag();
+    ULONG (*claim)() = claimProcessTag.load();
+    ULONG tag = claim ? claim() : 0;
     return tag ? tag : 1 + static_cast<ULONG>(getpid()) % ((1u << (32 - PM_HWND_INDEX_BITS)) - 1);
   }();
   ULONG unset = 0;
   processTag.compare_exchange_strong(unset, claimed);
   return processTag.load();
 }
+PmIpcRegistration::PmIpcRegistration(ULONG (*claim)()) { claimProcessTag.store(claim); }
 void PmSetProcessTag(ULONG tag) { processTag = tag & ((1u << (32 - PM_HWND_INDEX_BITS)) - 1); }
 bool PmIsForeignHwnd(HWND hwnd) { return PmHwndTag(hwnd) != 0 && PmHwndTag(hwnd) != PmProcessTag(); }
 void PmSetForeignWindows(PmForeignWindows* forwarder) { foreignWindows = forwarder; }
