@@ -311,7 +311,7 @@ void BidiSession::ReadTitle(const std::string& context, bool loaded) {
 void BidiSession::Report(std::unique_lock<std::mutex>& lock) {
   bridge::TabState state;
   auto it = tabs_.find(active_);
-  if (it != tabs_.end() && !IsBlankPage(it->second.url)) {
+  if (it != tabs_.end() && !it->second.url.empty() && !IsBlankPage(it->second.url)) {
     state.url = it->second.url;
     state.title = it->second.title;
   }
