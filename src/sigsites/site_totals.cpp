@@ -16,6 +16,7 @@
 #include "message.h"
 #include "pmdos.h"
 #include "program_paths.h"
+#include "site_index.h"
 #include "site_line_reader.h"
 #include "site_lock.h"
 #include "site_text.h"
@@ -46,112 +47,6 @@ struct SiteList {
       head = record;
     tail = record;
   }
-};
-
-// The 8 bytes of word with A to Z made a to z, all at once: a byte gets 0x20 added
-// when its high bit is clear and it lies in 'A'..'Z'.
-uint64_t LowerAsciiWord(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
-  const uint64_t low = word & kLow7;
-  const uint64_t fromA = low + 0x3f3f3f3f3f3f3f3full;  // high bit set from 'A' on
-  const uint64_t pastZ = low + 0x2525252525252525ull;  // high bit set past 'Z'
-  return word | (((fromA ^ pastZ) & ~word & kHigh) >> 2);
-}
-
-// A hash of a site without regard to case, 8 bytes at a time.
-uint64_t HashSite(std::string_view site) {
-  uint64_t hash = 0x9e3779b97f4a7c15ull ^ site.size();
-  const char* p = site.data();
-  const char* end = p + site.size();
-  for (;; p += 8) {
-    uint64_t word = 0;
-    if (end - p >= 8) {
-      std::memcpy(&word, p, 8);
-    } else {
-      for (int i = 0; p + i < end; ++i) word |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    }
-    hash = (hash ^ LowerAsciiWord(word)) * 0xff51afd7ed558ccdull;
-    hash ^= hash >> 32;
-    if (end - p < 8) return hash;
-  }
-}
-
-bool EqualSites(const char* known, std::string_view site) {
-  if (std::memcmp(known, site.data(), site.size()) == 0) return true;  // the common case: both lower case
-  for (size_t i = 0; i < site.size(); ++i)
-    if (LowerAscii(known[i]) != LowerAscii(site[i])) return false;
-  return true;
-}
-
-// Finds the first record of a site, compared without regard to case, by an open
-// addressing table over the list; it never owns the records. Each slot keeps the
-// hash and length of its site, so that a look-up reads a record only when they
-// match.
-class SiteIndex {
- public:
-  ~SiteIndex() { delete[] slots_; }
-
-  SiteTotal* Find(std::string_view site, uint64_t hash) const {
-    if (!slots_) return nullptr;
-    for (size_t i = hash & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
-      const Slot& slot = slots_[i];
-      if (!slot.record) return nullptr;
-      if (slot.hash == static_cast<uint32_t>(hash) && slot.length == site.size() && EqualSites(slot.record->site, site))
-        return slot.record;
-    }
-  }
-
-  // Hints that a look-up of hash comes soon: its first slot, and once that is near,
-  // the record it names.
-  void FetchSlot(uint64_t hash) const {
-    if (slots_) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
-  }
-  void FetchRecord(uint64_t hash) const {
-    if (slots_) {
-      if (const SiteTotal* record = slots_[hash & (capacity_ - 1)].record) {
-        __builtin_prefetch(record);
-        __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
-      }
-    }
-  }
-
-  // Adds a record whose site is not in the index yet; false when out of memory.
-  bool Add(SiteTotal* record, uint64_t hash) {
-    if ((count_ + 1) * 2 > capacity_ && !Grow()) return false;
-    Place(slots_, capacity_, {static_cast<uint32_t>(hash), static_cast<uint32_t>(std::strlen(record->site)), record});
-    ++count_;
-    return true;
-  }
-
- private:
-  struct Slot {
-    uint32_t hash;  // the low half of the site's hash
-    uint32_t length;
-    SiteTotal* record;
-  };
-
-  static void Place(Slot* slots, size_t capacity, const Slot& slot) {
-    size_t i = slot.hash & (capacity - 1);
-    while (slots[i].record) i = (i + 1) & (capacity - 1);
-    slots[i] = slot;
-  }
-
-  bool Grow() {
-    size_t capacity = capacity_ ? capacity_ * 2 : 1024;
-    Slot* slots = new (std::nothrow) Slot[capacity]();
-    if (!slots) return false;
-    for (size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].record) Place(slots, capacity, slots_[i]);
-    }
-    delete[] slots_;
-    slots_ = slots;
-    capacity_ = capacity;
-    return true;
-  }
-
-  Slot* slots_ = nullptr;
-  size_t capacity_ = 0;
-  size_t count_ = 0;
 };
 
 constexpr size_t kMessageSize = 1024;
@@ -212,7 +107,7 @@ bool ReadTotals(SiteList& list, SiteIndex& index, char* message) {
       }
       StoreSiteLine(line, record);
       list.Append(record);
-      const uint64_t hash = HashSite(line.site);
+      const uint64_t hash = SiteIndex::Hash(line.site);
       if (!index.Find(line.site, hash) && !index.Add(record, hash)) {
         std::snprintf(message, kMessageSize, kNoMemoryMessage, "Totals");
         return false;
@@ -324,20 +219,22 @@ class MonthOfDate {
 // Counts one line to the first record of its site, or to a new record at the end
 // of the list. False when out of memory.
 bool CountLine(SiteList& list, SiteIndex& index, MonthOfDate& months, const SiteLine& line, uint64_t hash) {
-  SiteTotal* record = index.Find(line.site, hash);
-  if (record) {
-    ++record->accessCount;
-  } else {
-    record = new (std::nothrow) SiteTotal;
+  SiteIndex::Entry* entry = index.Find(line.site, hash);
+  if (!entry) {
+    SiteTotal* record = new (std::nothrow) SiteTotal;
     if (!record) return false;
     StoreSiteField(line.site, record->site);
-    record->accessCount = 1;
+    record->accessCount = 0;
+    record->monthNumber = 0;
+    record->lastDate[0] = record->lastTime[0] = '\0';
     list.Append(record);
-    if (!index.Add(record, hash)) return false;
+    entry = index.Add(record, hash);
+    if (!entry) return false;
   }
-  StoreSiteField(line.date, record->lastDate);
-  StoreSiteField(line.time, record->lastTime);
-  record->monthNumber = months.Of(line.date.data(), line.date.size());
+  ++entry->accessCount;
+  StoreSiteField(line.date, entry->lastDate);
+  StoreSiteField(line.time, entry->lastTime);
+  entry->monthNumber = months.Of(line.date.data(), line.date.size());
   return true;
 }
 
@@ -364,9 +261,9 @@ bool MergeLog(SiteList& list, SiteIndex& index, const SiteFile& file, const char
       if (!lines.empty() && split - counted < kAhead) {
         Pending& next = pending[split++ % kAhead];
         next.line = SplitSiteLine(TakeSiteLine(lines));
-        next.hash = HashSite(next.line.site);
+        next.hash = SiteIndex::Hash(next.line.site);
         index.FetchSlot(next.hash);
-        if (split - counted > kAhead / 2) index.FetchRecord(pending[(split - kAhead / 2 - 1) % kAhead].hash);
+        if (split - counted > kAhead / 2) index.FetchEntry(pending[(split - kAhead / 2 - 1) % kAhead].hash);
         continue;
       }
       const Pending& due = pending[counted++ % kAhead];
@@ -443,6 +340,7 @@ ULONG CountLog(bool leftOver, char* message) {
     PutCountedLogBack(false);
     return 0;
   }
+  index.StoreInRecords();
   if (!list.head) {
     PutCountedLogBack(true);
     return 1;
