@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "companion_loader.h"
@@ -28,17 +29,78 @@ struct LoadParams {
   char path[kProgramPathSize];
 };
 
-// Each load thread's own copy of its parameters, handed over by a ticket (a
-// thread's argument is 32 bits wide).
-std::mutex paramsMutex;
-std::map<ULONG, LoadParams> waitingParams;
-ULONG nextTicket = 0;
+// Hands each new thread its own value by a ticket (a thread's argument is 32 bits
+// wide).
+template <typename T>
+class Handover {
+ public:
+  TID Start(PFNTHREAD procedure, T value) {
+    ULONG ticket;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ticket = ++next_;
+      waiting_[ticket] = std::move(value);
+    }
+    const TID tid = StartProgramThread(procedure, ticket);
+    if (!tid) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      waiting_.erase(ticket);
+    }
+    return tid;
+  }
+  T Take(ULONG ticket) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    T value = std::move(waiting_.at(ticket));
+    waiting_.erase(ticket);
+    return value;
+  }
 
-LoadParams TakeParams(ULONG ticket) {
-  std::lock_guard<std::mutex> lock(paramsMutex);
-  LoadParams params = waitingParams.at(ticket);
-  waitingParams.erase(ticket);
-  return params;
+ private:
+  std::mutex mutex_;
+  std::map<ULONG, T> waiting_;
+  ULONG next_ = 0;
+};
+
+Handover<LoadParams> loadParams;
+
+// Records for count lines, allocated in parts of at most 65,535; none when the
+// container cannot give them all (those it gave are freed again).
+std::vector<UrlRecord*> AllocateRecords(HWND container, ULONG count) {
+  std::vector<UrlRecord*> records;
+  records.reserve(count);
+  for (ULONG done = 0; done < count;) {
+    const ULONG part = count - done < kAllocationPart ? count - done : kAllocationPart;
+    auto* chain = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+        container, CM_ALLOCRECORD, MPFROMLONG(sizeof(UrlRecord) - sizeof(RECORDCORE)), MPFROMSHORT(part))));
+    if (!chain) break;
+    for (PRECORDCORE r = chain; r; r = r->preccNextRecord) records.push_back(reinterpret_cast<UrlRecord*>(r));
+    done += part;
+  }
+  if (records.size() != count) {
+    for (UrlRecord* r : records) {
+      PRECORDCORE spare = &r->core;
+      WinSendMsg(container, CM_FREERECORD, MPFROMP(&spare), MPFROMSHORT(1));
+    }
+    records.clear();
+  }
+  return records;
+}
+
+// The records of a load, allocated on a thread of their own while the load thread
+// sorts its lines: the container's fresh memory, which the system fills with zeros
+// page by page, costs about as much as reading and sorting the lines.
+struct RecordAllocation {
+  HWND container;
+  ULONG count;
+  std::vector<UrlRecord*> records;
+};
+
+Handover<std::shared_ptr<RecordAllocation>> allocations;
+
+void AllocationThread(ULONG ticket) {
+  const std::shared_ptr<RecordAllocation> job = allocations.Take(ticket);
+  ThreadQueue queue;
+  job->records = AllocateRecords(job->container, job->count);
 }
 
 HWND Child(HWND client, ULONG id) { return WinWindowFromID(client, id); }
@@ -48,7 +110,7 @@ void SetStatus(HWND client, const char* text) { WinSetWindowText(Child(client, k
 // The load thread: the file into the container, pruned first when the jump list
 // has grown past its maximum.
 void LoadThread(ULONG param) {
-  const LoadParams p = TakeParams(param);
+  const LoadParams p = loadParams.Take(param);
   const LoadParams* params = &p;
   ThreadQueue queue;
   const HWND client = params->client;
@@ -81,11 +143,8 @@ std::unique_ptr<LogReader> ReadWholeLog(const char* path) {
 }
 
 // A well-formed line of the file: where it stands in the reader's buffer, its
-// number, and for the title sorts the length of its title as a record keeps it and
-// eight bytes of that title case-folded (A to Z as a to z), as one number that
-// orders as they do.
+// number, and the length of its title as a record keeps it.
 struct ParsedLine {
-  uint64_t titleKey;
   const char* piece;
   uint16_t pieceLength;
   uint8_t titleLength;
@@ -93,37 +152,91 @@ struct ParsedLine {
 };
 static_assert(kLogLineBuffer - 1 <= UINT16_MAX && kTitleMaxChars <= UINT8_MAX);
 
-// The title's bytes from depth on, case-folded, the first eight of them as one
-// number (NULs after the title's end).
-uint64_t TitleKey(const ParsedLine& line, size_t depth) {
+// A line in the title sort: eight bytes of its title as one number, and the line.
+struct TitleSortItem {
+  uint64_t key;
+  uint32_t line;
+};
+
+// The title's bytes from depth on, case-folded (A to Z as a to z), the first eight
+// of them as one number that orders as they do (NULs after the title's end);
+// complemented for the order Z to A.
+uint64_t TitleKey(const ParsedLine& line, size_t depth, bool down) {
   uint64_t key = 0;
   for (size_t i = depth; i < depth + 8; ++i)
     key = key << 8 | static_cast<unsigned char>(i < line.titleLength ? LowerAscii(line.piece[i]) : '\0');
-  return key;
+  return down ? ~key : key;
 }
 
-// Sorts lines whose titles agree case-blind before depth by the rest of their
-// titles, eight bytes at a time, A to Z (or Z to A when down); equal titles in file
-// order, as the container's stable sort keeps them. The container compares titles
-// case-blind byte by byte, which is what the keys compare.
-void SortByTitle(ParsedLine* first, ParsedLine* last, size_t depth, bool down) {
-  if (depth > 0)
-    for (ParsedLine* line = first; line != last; ++line) line->titleKey = TitleKey(*line, depth);
-  std::sort(first, last, [down](const ParsedLine& a, const ParsedLine& b) {
-    return down ? a.titleKey > b.titleKey : a.titleKey < b.titleKey;
-  });
-  for (ParsedLine* run = first; run != last;) {
-    ParsedLine* next = run + 1;
-    while (next != last && next->titleKey == run->titleKey) ++next;
-    if (next - run > 1) {
-      // Equal keys are equal bytes: the titles either all end here or all go on.
-      if (run->titleLength < depth + 8)
-        std::sort(run, next, [](const ParsedLine& a, const ParsedLine& b) { return a.number < b.number; });
-      else
-        SortByTitle(run, next, depth + 8, down);
+// Stable sort by key: a byte at a time from the lowest, skipping bytes that all
+// keys share; a few items by insertion.
+void SortByKey(TitleSortItem* items, size_t n, std::vector<TitleSortItem>* scratch) {
+  if (n < 64) {
+    for (size_t i = 1; i < n; ++i) {
+      const TitleSortItem item = items[i];
+      size_t j = i;
+      for (; j > 0 && items[j - 1].key > item.key; --j) items[j] = items[j - 1];
+      items[j] = item;
     }
-    run = next;
+    return;
   }
+  size_t counts[8][256] = {};
+  for (size_t i = 0; i < n; ++i)
+    for (int b = 0; b < 8; ++b) ++counts[b][(items[i].key >> (8 * b)) & 0xFF];
+  scratch->resize(std::max(scratch->size(), n));
+  TitleSortItem* from = items;
+  TitleSortItem* to = scratch->data();
+  for (int b = 0; b < 8; ++b) {
+    if (counts[b][(items[0].key >> (8 * b)) & 0xFF] == n) continue;
+    size_t at = 0;
+    for (size_t& c : counts[b]) at += std::exchange(c, at);
+    for (size_t i = 0; i < n; ++i) to[counts[b][(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+}
+
+// The title sort's lines, and the first keys of each title, taken in file order
+// at the start: the sort then seldom reaches into the titles themselves, which lie
+// all over the file.
+struct TitleSort {
+  static constexpr size_t kPrefixKeys = 4;
+  const std::vector<ParsedLine>& lines;
+  bool down;
+  std::vector<uint64_t> prefix;
+  std::vector<TitleSortItem> scratch;
+
+  uint64_t Key(uint32_t line, size_t depth) const {
+    return depth / 8 < kPrefixKeys ? prefix[line * kPrefixKeys + depth / 8] : TitleKey(lines[line], depth, down);
+  }
+};
+
+// Sorts items whose titles agree case-blind before depth by the rest of their
+// titles, eight bytes at a time: A to Z (Z to A when down), as the container
+// compares titles, case-blind byte by byte; equal titles stay in file order, as the
+// container's stable sort keeps them.
+void SortByTitle(TitleSortItem* items, size_t n, size_t depth, TitleSort* sort) {
+  for (size_t i = 0; i < n; ++i) items[i].key = sort->Key(items[i].line, depth);
+  SortByKey(items, n, &sort->scratch);
+  for (size_t run = 0, next; run < n; run = next) {
+    for (next = run + 1; next < n && items[next].key == items[run].key;) ++next;
+    // Equal keys are equal bytes: the titles either all end here or all go on.
+    if (next - run > 1 && sort->lines[items[run].line].titleLength >= depth + 8)
+      SortByTitle(items + run, next - run, depth + 8, sort);
+  }
+}
+
+// The order the records take: for a title order (1 A to Z, 5 Z to A) the container's
+// sort then finds them in place; any other order keeps the file's.
+std::vector<TitleSortItem> OrderLines(const std::vector<ParsedLine>& lines, LONG order) {
+  std::vector<TitleSortItem> items(lines.size());
+  for (uint32_t i = 0; i < items.size(); ++i) items[i] = {0, i};
+  if (order != 1 && order != 5) return items;
+  TitleSort sort{lines, order == 5, std::vector<uint64_t>(lines.size() * TitleSort::kPrefixKeys), {}};
+  for (uint32_t i = 0; i < lines.size(); ++i)
+    for (size_t k = 0; k < TitleSort::kPrefixKeys; ++k) sort.prefix[i * TitleSort::kPrefixKeys + k] = TitleKey(lines[i], 8 * k, sort.down);
+  SortByTitle(items.data(), items.size(), 0, &sort);
+  return items;
 }
 
 HPOINTER RecordIcon(HWND container) {
@@ -145,18 +258,7 @@ bool IsRecordLine(const char* piece) {
 TID StartListLoad(HWND client, const char* path) {
   LoadParams params{client, ""};
   CopyText(params.path, sizeof params.path, path);
-  ULONG ticket;
-  {
-    std::lock_guard<std::mutex> lock(paramsMutex);
-    ticket = ++nextTicket;
-    waitingParams[ticket] = params;
-  }
-  const TID tid = StartProgramThread(LoadThread, ticket);
-  if (!tid) {
-    std::lock_guard<std::mutex> lock(paramsMutex);
-    waitingParams.erase(ticket);
-  }
-  return tid;
+  return loadParams.Start(LoadThread, params);
 }
 
 ULONG CountLines(const char* path) {
@@ -184,10 +286,8 @@ ULONG FillListRecord(const UrlTexts& parsed, UrlRecord* record, HPOINTER icon, D
 ULONG LoadRecords(HWND container, const char* path, LONG order) {
   std::unique_ptr<LogReader> reader = ReadWholeLog(path);
   if (!reader->opened()) return 0;
-  // Each well-formed line is found once, in place; for a title order its title's
-  // first key comes with it. The records, allocated for exactly these lines, then
-  // take their texts straight from the file's bytes.
-  const bool byTitle = order == 1 || order == 5;
+  // Each well-formed line is found once, in place. The records, allocated for
+  // exactly these lines, then take their texts straight from the file's bytes.
   std::vector<ParsedLine> lines;
   {
     const char* piece;
@@ -195,44 +295,46 @@ ULONG LoadRecords(HWND container, const char* path, LONG order) {
     LogFields fields;
     ULONG number = 0;
     while (reader->Next(&piece, &length)) {
-      if (!ParseLogFields(piece, length, &fields)) continue;
-      ParsedLine line{0, piece, static_cast<uint16_t>(length), static_cast<uint8_t>(StoredTitleLength(fields)), ++number};
-      if (byTitle) line.titleKey = TitleKey(line, 0);
-      lines.push_back(line);
+      if (!ParseLogFields(piece, length, &fields))
+        continue;
+      lines.push_back({piece, static_cast<uint16_t>(length), static_cast<uint8_t>(StoredTitleLength(fields)), ++number});
     }
   }
   const ULONG count = static_cast<ULONG>(lines.size());
   if (count == 0) return 0;
-  if (byTitle) SortByTitle(lines.data(), lines.data() + count, 0, order == 5);
+  const auto job = std::make_shared<RecordAllocation>(RecordAllocation{container, count, {}});
+  // On the window's own thread (the main thread, 1) another thread's messages to
+  // the container would wait for this one: it allocates the records itself.
+  TID allocation = DosQueryCurrentThreadId() != 1 ? allocations.Start(AllocationThread, job) : 0;
+  const std::vector<TitleSortItem> sorted = OrderLines(lines, order);
+  if (allocation)
+    DosWaitThread(&allocation, DCWW_WAIT);
+  else
+    job->records = AllocateRecords(container, count);
+  const std::vector<UrlRecord*>& records = job->records;
+  if (records.size() != count) return 0;
 
   const HPOINTER icon = RecordIcon(container);
   DateKeyFunction* dateKey = ListDateKey(WinQueryWindow(container, QW_PARENT));
-  std::vector<UrlRecord*> records;
-  records.reserve(count);
-  for (ULONG done = 0; done < count;) {
-    const ULONG part = count - done < kAllocationPart ? count - done : kAllocationPart;
-    auto* chain = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-        container, CM_ALLOCRECORD, MPFROMLONG(sizeof(UrlRecord) - sizeof(RECORDCORE)), MPFROMSHORT(part))));
-    if (!chain) break;
-    for (PRECORDCORE r = chain; r; r = r->preccNextRecord) records.push_back(reinterpret_cast<UrlRecord*>(r));
-    done += part;
-  }
-  if (records.size() != count) {
-    for (UrlRecord* r : records) {
-      PRECORDCORE spare = &r->core;
-      WinSendMsg(container, CM_FREERECORD, MPFROMP(&spare), MPFROMSHORT(1));
-    }
-    return 0;
-  }
   // The container's records come zero-filled: the texts with their NULs are all
-  // that is written into them.
+  // that is written into them. The lines of records a few ahead are asked for
+  // early, since each record is fresh memory.
+  constexpr ULONG kAhead = 4;
   for (ULONG i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const UrlRecord* ahead = records[i + kAhead];
+      for (const void* at : {static_cast<const void*>(ahead), static_cast<const void*>(ahead->texts.title),
+                             static_cast<const void*>(ahead->texts.url), static_cast<const void*>(ahead->texts.date),
+                             static_cast<const void*>(&ahead->titlePtr)})
+        __builtin_prefetch(at, 1);
+    }
     UrlRecord* record = records[i];
+    const ParsedLine& line = lines[sorted[i].line];
     LogFields fields;
-    ParseLogFields(lines[i].piece, lines[i].pieceLength, &fields);
+    ParseLogFields(line.piece, line.pieceLength, &fields);
     CopyLogFields(fields, &record->texts);
     FillListRecord(record->texts, record, icon, dateKey);
-    record->number = lines[i].number;
+    record->number = line.number;
     record->core.preccNextRecord = i + 1 < count ? &records[i + 1]->core : nullptr;
   }
   lines = std::vector<ParsedLine>();

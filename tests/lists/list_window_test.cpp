@@ -1,6 +1,7 @@
 // The jump list and log windows on the offscreen platform: titles, columns, sort
 // orders and their check marks, loading and pruning, adding recorded pages, find,
 // Save as, the popup menu's items and the CacheUp refusals.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -86,7 +87,9 @@ TEST_F(ListWindowTest, TitlesSortWithoutRegardToCaseAndDescendingReverses) {
 // A window opened in a title order gets its records in that order straight from
 // the load; what it shows must be exactly what sorting the file's order shows:
 // equal titles (of any case) in file order, long shared beginnings, a title that
-// begins another, bytes above 127, malformed lines and a line longer than a piece.
+// begins another, bytes above 127, malformed lines and a line longer than a piece;
+// and enough titles that share more than their first 32 bytes to be sorted in
+// bulk.
 TEST_F(ListWindowTest, ALogOpenedInATitleOrderShowsWhatSortingItShows) {
   std::string text;
   const char* titles[] = {"Weather News Forum", "weather news forum", "Weather News", "Weather News Forum!",
@@ -97,6 +100,11 @@ TEST_F(ListWindowTest, ALogOpenedInATitleOrderShowsWhatSortingItShows) {
     if (i == 3) text += "no separator here\r\n";
   }
   text += Line(std::string(1100, 'w'), "http://example.com/long") + Line("weather", "http://example.com/last");
+  const char* endings[] = {"news", "News!", "forum", "", "NEWS", "maps - 12", "maps - 2"};
+  for (int k = 0; k < 150; ++k) {
+    const std::string shared = k % 2 ? "A long shared beginning of forty bytes: " : "a LONG shared beginning of forty BYTES: ";
+    text += Line(shared + endings[k % 7] + std::string(k % 3, 'z'), "http://example.com/bulk" + std::to_string(k));
+  }
   WriteFile(program.log("MAR1997.LOG"), text);
   struct Shown {
     std::vector<ULONG> numbers;
@@ -112,13 +120,34 @@ TEST_F(ListWindowTest, ALogOpenedInATitleOrderShowsWhatSortingItShows) {
   };
   JumpSort = 0;
   const Shown fileOrder = shown(OpenLog(program.log("MAR1997.LOG")));
-  ASSERT_EQ(fileOrder.numbers.size(), 12u);  // the long line's first piece has no separator
+  ASSERT_EQ(fileOrder.numbers.size(), 162u);  // the long line's first piece has no separator
   // Each record holds exactly what the line parser makes of its line.
   for (size_t k = 0; k < 3; ++k) {
     std::string line = Line(titles[k], "http://example.com/" + std::to_string(k + 1));
     UrlTexts parsed;
     ParseLogLine(line.data(), &parsed);
     EXPECT_EQ(fileOrder.texts[k], std::string(reinterpret_cast<const char*>(&parsed), sizeof parsed)) << k;
+  }
+  // The load itself puts the records in the sort's order, equal titles in file
+  // order, so that sorting them after finds them in place.
+  const HWND loaded = OpenLog(program.log("MAR1997.LOG"));
+  for (const bool down : {false, true}) {
+    std::vector<std::pair<std::string, ULONG>> expected;
+    for (UrlRecord* r : Records(loaded)) expected.emplace_back(r->texts.title, r->number);
+    const auto folded = [](std::string text) {
+      for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      return text;
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+      return down ? folded(b.first) < folded(a.first) : folded(a.first) < folded(b.first);
+    });
+    ClearList(Container(loaded));
+    ASSERT_EQ(LoadRecords(Container(loaded), program.log("MAR1997.LOG").c_str(), down ? 5 : 1), 162u);
+    std::vector<std::pair<std::string, ULONG>> got;
+    for (UrlRecord* r : Records(loaded)) got.emplace_back(r->texts.title, r->number);
+    EXPECT_EQ(got, expected) << (down ? "Z to A" : "A to Z");
+    ClearList(Container(loaded));
+    LoadRecords(Container(loaded), program.log("MAR1997.LOG").c_str(), 0);
   }
   for (const auto& [order, command] : {std::pair<SHORT, USHORT>{1, 376}, {5, 380}}) {
     JumpSort = 0;
