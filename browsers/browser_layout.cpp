@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "text.h"
+
 namespace browser {
 
 const Layout& NetscapeLayout() {
@@ -33,8 +35,7 @@ const Layout& ExploreLayout() {
 
 const Layout& LayoutForProgram(const std::string& argv0) {
   size_t slash = argv0.find_last_of('/');
-  std::string name = slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string name = LowerCaseCopy(slash == std::string::npos ? argv0 : argv0.substr(slash + 1));
   return name.rfind("explore", 0) == 0 ? ExploreLayout() : NetscapeLayout();
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "page_html.h"
+#include "text.h"
 
 namespace browser {
 
@@ -41,21 +42,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->halt->load() ? 1 : 0;
 }
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-}
-
 // file:///path, file://localhost/path and file:/path name /path (%XX decoded).
 bool FilePathFromUrl(const std::string& url, std::string* path) {
   std::string rest = url.substr(5);
@@ -69,8 +55,8 @@ bool FilePathFromUrl(const std::string& url, std::string* path) {
   if (rest.empty() || rest[0] != '/') return false;
   path->clear();
   for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path->push_back(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 && HexDigitValue(rest[i + 2]) >= 0) {
+      path->push_back(static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2])));
       i += 2;
     } else {
       path->push_back(rest[i]);
@@ -115,8 +101,7 @@ Page FetchFile(const std::string& url, const FetchOptions& options) {
   Page page;
   page.url = url;
   page.finalUrl = url;
-  std::string lower;
-  for (char c : path) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  const std::string lower = LowerCaseCopy(path);
   bool html = lower.ends_with(".html") || lower.ends_with(".htm") || LooksLikeHtml(body, "");
   FillFromBody(page, body, html);
   return page;

@@ -1,6 +1,7 @@
 #include "page_html.h"
 
 #include "character_references.h"
+#include "text.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -12,14 +13,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 // Finds `needle` (lower case) in hay from pos without regard to case.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t pos) {
   if (needle.size() > hay.size()) return std::string_view::npos;
   for (size_t i = pos; i + needle.size() <= hay.size(); ++i) {
     size_t k = 0;
-    while (k < needle.size() && Lower(hay[i + k]) == needle[k]) ++k;
+    while (k < needle.size() && LowerAscii(hay[i + k]) == needle[k]) ++k;
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;
@@ -30,7 +29,7 @@ std::string TagName(std::string_view tag) {
   size_t i = 0;
   if (i < tag.size() && tag[i] == '/') ++i;
   std::string name;
-  while (i < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[i])))) name.push_back(Lower(tag[i++]));
+  while (i < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[i])))) name.push_back(LowerAscii(tag[i++]));
   return name;
 }
 

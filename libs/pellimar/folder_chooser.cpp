@@ -9,6 +9,7 @@
 #include "folder_store.h"
 #include "library_messages.h"
 #include "library_windows.h"
+#include "text.h"
 
 namespace pellimar {
 
@@ -46,7 +47,7 @@ void Choose(HWND dialog, Chooser& chooser) {
   const std::string title = WindowText(WinWindowFromID(dialog, kChooserTitle));
   if (!title.empty()) {
     for (const Folder& folder : chooser.folders) {
-      if (LowerAsciiEquals(folder.title, title) || folder.dir == title) {
+      if (EqualNoCase(folder.title, title) || folder.dir == title) {
         chooser.chosen = folder.dir;
         WinDismissDlg(dialog, DID_OK);
         return;

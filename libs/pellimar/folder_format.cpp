@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "folder_store.h"
+#include "text.h"
 
 namespace pellimar {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -72,8 +66,8 @@ std::string UnescapeField(const std::string& field) {
     else if (next == 't') out += '\t', ++i;
     else if (next == 'n') out += '\n', ++i;
     else if (next == 'r') out += '\r', ++i;
-    else if (next == 'x' && i + 3 < field.size() && HexDigit(field[i + 2]) >= 0 && HexDigit(field[i + 3]) >= 0) {
-      out += char(HexDigit(field[i + 2]) * 16 + HexDigit(field[i + 3]));
+    else if (next == 'x' && i + 3 < field.size() && HexDigitValue(field[i + 2]) >= 0 && HexDigitValue(field[i + 3]) >= 0) {
+      out += char(HexDigitValue(field[i + 2]) * 16 + HexDigitValue(field[i + 3]));
       i += 3;
     } else {
       out += c;  // not an escape of ours: kept as it is

@@ -23,6 +23,7 @@
 #include "library_windows.h"
 #include "pmdrg.h"
 #include "pmres.h"
+#include "text.h"
 
 // Entries of this library that the window uses as they are.
 COMPANION_ENTRY(2, pellimar::ChooseSaveFile)
@@ -83,12 +84,6 @@ void SetStatus(const FolderList& list, const std::string& text) {
   WinSetWindowText(WinWindowFromID(list.client, kListStatus), text.c_str());
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
-
 bool SameBookmark(const Bookmark& a, const Bookmark& b) {
   return a.title == b.title && a.url == b.url && a.date == b.date && a.time == b.time;
 }
@@ -116,7 +111,7 @@ void ShowBookmarks(FolderList& list) {
   switch (list.sort) {
     case CMD_SORTTITLE:
       std::stable_sort(list.order.begin(), list.order.end(),
-                       [&](size_t x, size_t y) { return LowerAscii(b[x].title) < LowerAscii(b[y].title); });
+                       [&](size_t x, size_t y) { return LowerCaseCopy(b[x].title) < LowerCaseCopy(b[y].title); });
       break;
     case CMD_SORTURL:
       std::stable_sort(list.order.begin(), list.order.end(), [&](size_t x, size_t y) { return b[x].url < b[y].url; });
@@ -421,14 +416,14 @@ void CopyUrl(FolderList& list) {
 // text, without regard to case, from the top again at the end.
 void Find(FolderList& list) {
   if (!AskText(list.frame, "Find", "Find the bookmark whose title or URL holds:", list.find) || list.find.empty()) return;
-  const std::string wanted = LowerAscii(list.find);
+  const std::string wanted = LowerCaseCopy(list.find);
   std::vector<ULONG> selected = SelectedRows(BookmarkBox(list));
   const size_t rows = list.order.size();
   const size_t start = selected.empty() ? 0 : selected[0] + 1;
   for (size_t k = 0; k < rows; ++k) {
     size_t row = (start + k) % rows;
     const Bookmark& b = list.shown.bookmarks[list.order[row]];
-    if (LowerAscii(b.title).find(wanted) != std::string::npos || LowerAscii(b.url).find(wanted) != std::string::npos) {
+    if (LowerCaseCopy(b.title).find(wanted) != std::string::npos || LowerCaseCopy(b.url).find(wanted) != std::string::npos) {
       SelectRow(BookmarkBox(list), ULONG(row));
       SetStatus(list, "Found \"" + list.find + "\"");
       return;
@@ -602,7 +597,7 @@ HWND CreateFolderListWindow(std::unique_ptr<FolderList> list, const char* title,
   ReloadFolders(*state);
   if (!openFolder.empty()) {
     for (const Folder& folder : state->folders)
-      if (folder.dir == openFolder || LowerAscii(folder.title) == LowerAscii(openFolder)) OpenFolder(*state, folder.dir);
+      if (folder.dir == openFolder || LowerCaseCopy(folder.title) == LowerCaseCopy(openFolder)) OpenFolder(*state, folder.dir);
   }
   if (state->current.empty()) ReloadBookmarks(*state, NULLHANDLE);
   if (state->slot) state->slot->store(frame);

@@ -15,18 +15,13 @@
 #include <sstream>
 
 #include "pmdos.h"
+#include "text.h"
 
 namespace pellimar {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
 
 bool WriteWhole(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -95,7 +90,7 @@ std::vector<Folder> ListFolders(const std::string& booksDir) {
     folders.push_back(std::move(folder));
   }
   std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
-    std::string la = LowerAscii(a.title), lb = LowerAscii(b.title);
+    std::string la = LowerCaseCopy(a.title), lb = LowerCaseCopy(b.title);
     return la != lb ? la < lb : a.dir < b.dir;
   });
   return folders;

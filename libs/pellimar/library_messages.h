@@ -13,9 +13,6 @@ void ShowWarning(HWND owner, const std::string& text);
 // The query icon with Yes and No; true for Yes.
 bool AskYesNo(HWND owner, const std::string& text);
 
-// Equal texts without regard to the case of A to Z.
-bool LowerAsciiEquals(const std::string& a, const std::string& b);
-
 // A folder's directory name: not empty, no "/", not "." or "..".
 bool ValidFolderName(const std::string& name);
 

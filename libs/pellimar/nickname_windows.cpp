@@ -8,6 +8,7 @@
 #include "library_windows.h"
 #include "nicknames.h"
 #include "pmres.h"
+#include "text.h"
 
 namespace pellimar {
 
@@ -61,10 +62,10 @@ MRESULT EXPENTRY NicknameDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM m
       return 0;
     }
     Nickname* existing = FindNickname(file, nickname.name);
-    if (existing && LowerAsciiEquals(existing->name, asked->oldName) == false &&
+    if (existing && EqualNoCase(existing->name, asked->oldName) == false &&
         !AskYesNo(dialog, "The nickname \"" + existing->name + "\" stands for " + existing->url + ".  Replace it?"))
       return 0;
-    if (!asked->oldName.empty() && !LowerAsciiEquals(asked->oldName, nickname.name) &&
+    if (!asked->oldName.empty() && !EqualNoCase(asked->oldName, nickname.name) &&
         !RemoveNickname(asked->logDir, asked->oldName, error)) {
       ShowError(dialog, error);
       return 0;

@@ -13,6 +13,7 @@
 #include "folder_store.h"
 #include "library_messages.h"
 #include "pmdos.h"
+#include "text.h"
 
 namespace pellimar {
 
@@ -72,7 +73,7 @@ bool WriteNicknames(const std::string& logDir, const NicknameFile& file, std::st
 
 Nickname* FindNickname(NicknameFile& file, const std::string& name) {
   for (Nickname& n : file.nicknames)
-    if (LowerAsciiEquals(n.name, name)) return &n;
+    if (EqualNoCase(n.name, name)) return &n;
   return nullptr;
 }
 
@@ -96,7 +97,7 @@ bool RemoveNickname(const std::string& logDir, const std::string& name, std::str
   NicknameFile file;
   if (!ReadNicknames(logDir, file, error)) return false;
   for (auto it = file.nicknames.begin(); it != file.nicknames.end(); ++it) {
-    if (LowerAsciiEquals(it->name, name)) {
+    if (EqualNoCase(it->name, name)) {
       file.nicknames.erase(it);
       return WriteNicknames(logDir, file, error);
     }

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "page_links.h"
+#include "text.h"
 
 namespace sorbin {
 namespace {
@@ -32,11 +33,6 @@ struct UrlHandle {
   }
 };
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // "htm, .shtml asp" gives {"htm", "shtml", "asp"}.
 std::set<std::string> Extensions(const std::string& list, std::initializer_list<const char*> builtIn) {
   std::set<std::string> result(builtIn.begin(), builtIn.end());
@@ -44,7 +40,7 @@ std::set<std::string> Extensions(const std::string& list, std::initializer_list<
   for (char c : list + " ") {
     if (c == ' ' || c == ',' || c == ';' || c == '\t') {
       while (!word.empty() && word[0] == '.') word.erase(0, 1);
-      if (!word.empty()) result.insert(Lower(word));
+      if (!word.empty()) result.insert(LowerCaseCopy(word));
       word.clear();
     } else {
       word += c;
@@ -58,7 +54,7 @@ std::string PathExtension(const std::string& path) {
   size_t slash = path.rfind('/');
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Lower(path.substr(dot + 1));
+  return LowerCaseCopy(path.substr(dot + 1));
 }
 
 // Resolves link against base; empty unless the result is http or https. The
@@ -67,7 +63,7 @@ std::string Resolve(const std::string& base, const std::string& link) {
   UrlHandle url;
   if (curl_url_set(url.handle, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return "";
   if (curl_url_set(url.handle, CURLUPART_URL, link.c_str(), 0) != CURLUE_OK) return "";
-  std::string scheme = Lower(url.Part(CURLUPART_SCHEME));
+  std::string scheme = LowerCaseCopy(url.Part(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") return "";
   curl_url_set(url.handle, CURLUPART_FRAGMENT, nullptr, 0);
   return url.Part(CURLUPART_URL);
@@ -76,7 +72,7 @@ std::string Resolve(const std::string& base, const std::string& link) {
 std::string HostOf(const std::string& address) {
   UrlHandle url;
   if (curl_url_set(url.handle, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return "";
-  return Lower(url.Part(CURLUPART_HOST));
+  return LowerCaseCopy(url.Part(CURLUPART_HOST));
 }
 
 std::string SafeComponent(std::string part) {
@@ -233,9 +229,9 @@ bool FetchPage(const std::string& url, const FetchSettings& settings, std::strin
 std::string LocalFileFor(const std::string& folder, const std::string& address) {
   UrlHandle url;
   if (curl_url_set(url.handle, CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return "";
-  std::string scheme = Lower(url.Part(CURLUPART_SCHEME));
+  std::string scheme = LowerCaseCopy(url.Part(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") return "";
-  std::string host = SafeComponent(Lower(url.Part(CURLUPART_HOST)));
+  std::string host = SafeComponent(LowerCaseCopy(url.Part(CURLUPART_HOST)));
   std::string port = url.Part(CURLUPART_PORT);
   if (host.empty() || host == "." || host == "..") return "";
   std::string file = folder + "/" + host + (port.empty() ? "" : "_" + port);
@@ -341,7 +337,7 @@ MineResult MinePages(const MineOrder& order, const FetchSettings& settings, Mine
       char* type = nullptr;
       curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_TYPE, &type);
       std::string finalUrl = effective ? effective : transfer->url;
-      bool html = type && Lower(type).rfind("text/html", 0) == 0;
+      bool html = type && LowerCaseCopy(type).rfind("text/html", 0) == 0;
       curl_multi_remove_handle(multi, transfer->easy);
       curl_easy_cleanup(transfer->easy);
       transfer->easy = nullptr;

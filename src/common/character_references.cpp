@@ -1,6 +1,6 @@
 #include "character_references.h"
 
-#include <cctype>
+#include "text.h"
 
 namespace {
 
@@ -50,8 +50,9 @@ size_t DecodeOne(std::string_view text, std::string& out) {
     if (digits.empty()) return 0;
     unsigned long cp = 0;
     for (char c : digits) {
-      if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)))) return 0;
-      cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+      const int digit = hex ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+      if (digit < 0) return 0;
+      cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
       if (cp > 0x10FFFF) cp = 0x110000;
     }
     AppendUtf8(out, static_cast<unsigned>(cp));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "pmtypes.h"
 
@@ -37,8 +39,14 @@ size_t CutLength(const char* src, size_t n);
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 // Compares two texts without regard to ASCII letter case; 1 when equal.
 int EqualNoCase(const char* a, const char* b);
+bool EqualNoCase(std::string_view a, std::string_view b);
 // 1 when text begins with prefix, without regard to ASCII letter case.
 int StartsWithNoCase(const char* text, const char* prefix);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// A copy of text with A to Z as a to z.
+std::string LowerCaseCopy(std::string_view text);
+// The value of a hexadecimal digit (either case), -1 for any other byte.
+int HexDigitValue(char c);
 // The standard conversion of a decimal text to an integer: leading white space, an
 // optional sign, digits; anything else ends it. Wraps modulo 2^32 instead of
 // overflowing.

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "pmtypes.h"
+#include "text.h"
 
 // The main window's slot type (WindowSlot of program_state.h), named here too so
 // that the libraries need nothing of the program but this header.
@@ -26,12 +27,11 @@ using CompanionSlot = std::atomic<HWND>;
 static_assert(sizeof(CompanionSlot) == sizeof(HWND) && CompanionSlot::is_always_lock_free,
               "a slot is a plain 32-bit handle in memory");
 
-// Copies text into a fixed-width field, cut to width - 1 bytes and NUL-terminated.
+// Copies text (none: empty) into a fixed-width field, cut to width - 1 bytes
+// without splitting a UTF-8 character, and NUL-terminated.
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
-  size_t length = text ? strnlen(text, N - 1) : 0;
-  std::memcpy(field, text ? text : "", length);
-  field[length] = '\0';
+  CopyText(field, N, text ? text : "");
 }
 
 // The folder request: ChooseBookmarkFolder and OpenFolderList (PELLIMAR 5 and 14).

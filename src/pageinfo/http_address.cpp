@@ -9,8 +9,8 @@
 
 namespace {
 
-// Copies text into out (NUL-terminated); 0 when it does not fit.
-int CopyText(std::string_view text, char* out, size_t size) {
+// Copies the whole of text into out (NUL-terminated); 0 when it does not fit.
+int CopyWhole(std::string_view text, char* out, size_t size) {
   if (text.size() >= size) return 0;
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
@@ -62,7 +62,7 @@ void HostOf(const char* url, char* host, size_t size) {
   }
   size_t n = 0;
   for (; n < text.size() && n + 1 < size; ++n)
-    host[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
+    host[n] = LowerAscii(text[n]);
   host[n] = '\0';
 }
 
@@ -87,7 +87,7 @@ void ServerOf(std::string_view hostPart, bool https, ServerAddress* server) {
   name = name.substr(0, kHostValueLength);
   size_t n = 0;
   for (; n < name.size(); ++n)
-    server->host[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[n])));
+    server->host[n] = LowerAscii(name[n]);
   server->host[n] = '\0';
 }
 
@@ -122,7 +122,7 @@ int ResolveRedirect(const char* url, const char* location, char* next, size_t si
     std::snprintf(joined, sizeof joined, "%.*s%.*s", static_cast<int>(site.size()), site.data(),
                   static_cast<int>(to.size()), to.data());
   } else if (SchemeLength(to) > 0) {
-    return CopyText(to, next, size);
+    return CopyWhole(to, next, size);
   } else {
     // Relative to the directory of the current path ("a/b" from /x/y gives /x/a/b).
     std::string_view path = from.substr(site.size());
@@ -132,5 +132,5 @@ int ResolveRedirect(const char* url, const char* location, char* next, size_t si
     std::snprintf(joined, sizeof joined, "%.*s%.*s%.*s", static_cast<int>(site.size()), site.data(),
                   static_cast<int>(dir.size()), dir.data(), static_cast<int>(to.size()), to.data());
   }
-  return CopyText(joined, next, size);
+  return CopyWhole(joined, next, size);
 }

@@ -1,11 +1,11 @@
 #include "page_age.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "clock.h"
+#include "text.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int MonthFromName(const char* text) {
   for (int month = 0; month < 12; ++month) {
     int i = 0;
     while (i < 3 && text[i] != '\0' &&
-           std::tolower(static_cast<unsigned char>(text[i])) == kMonths[month][i])
+           LowerAscii(text[i]) == kMonths[month][i])
       ++i;
     if (i == 3) return month + 1;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "resource_ids.h"
+#include "text.h"
 
 namespace {
 // Lines of the icon list are read 499 characters at a time.
@@ -11,15 +12,6 @@ constexpr int kIconListLine = 500;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool StartsWithNoCase(PCSZ text, PCSZ prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    char a = *text, b = *prefix;
-    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 }  // namespace
 
 void DescribeButton(ULONG id, PCSZ browserShortName, CHAR description[DESCRIPTION_SIZE]) {

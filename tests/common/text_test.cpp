@@ -128,11 +128,41 @@ TEST(TextToLong, LikeTheStandardConversion) {
   for (const Case& c : cases) EXPECT_EQ(TextToLong(c.text), c.value) << c.text;
 }
 
+// The C texts and the sized ones (which may hold NUL bytes) follow one rule: ASCII
+// letters only, every other byte compared as it is.
 TEST(CaseFreeComparison, EqualAndPrefix) {
-  EXPECT_TRUE(EqualNoCase("HTTP://X", "http://x"));
-  EXPECT_FALSE(EqualNoCase("http://x", "http://xy"));
-  EXPECT_TRUE(StartsWithNoCase("VIEW-SOURCE:http://x", "view-source:"));
-  EXPECT_FALSE(StartsWithNoCase("file", "file:"));
+  const struct {
+    std::string_view a, b;
+    bool equal, startsWith;
+  } cases[] = {
+      {"HTTP://X", "http://x", true, true},
+      {"http://x", "http://xy", false, false},
+      {"VIEW-SOURCE:http://x", "view-source:", false, true},
+      {"file", "file:", false, false},
+      {"\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\xA9", true, true},  // bytes past ASCII stay as they are
+      {"\xC3\x89", "\xC3\xA9", false, false},
+      {"", "", true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string a(c.a), b(c.b);
+    EXPECT_EQ(EqualNoCase(a.c_str(), b.c_str()) != 0, c.equal) << a << " | " << b;
+    EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << a << " | " << b;
+    EXPECT_EQ(StartsWithNoCase(a.c_str(), b.c_str()) != 0, c.startsWith) << a << " | " << b;
+    EXPECT_EQ(StartsWithNoCase(c.a, c.b), c.startsWith) << a << " | " << b;
+  }
+  // A sized text is compared to its end, past a NUL.
+  EXPECT_FALSE(EqualNoCase(std::string_view("ab\0c", 4), std::string_view("AB\0D", 4)));
+  EXPECT_TRUE(StartsWithNoCase(std::string_view("ab\0c", 4), std::string_view("AB\0", 3)));
+}
+
+TEST(LowerCaseCopy, AndHexDigitValue) {
+  EXPECT_EQ(LowerCaseCopy("Netscape.EXE \xC3\x89"), "netscape.exe \xC3\x89");
+  EXPECT_EQ(LowerCaseCopy(std::string_view("A\0B", 3)), std::string("a\0b", 3));
+  const struct {
+    char c;
+    int value;
+  } digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'\0', -1}};
+  for (const auto& d : digits) EXPECT_EQ(HexDigitValue(d.c), d.value) << int(d.c);
 }
 
 }  // namespace

@@ -118,6 +118,9 @@ TEST(CompanionRecords, CopyFieldCutsAndTerminates) {
   EXPECT_EQ(request.password[0], '\0');  // the neighbour is untouched
   CopyField(request.title, nullptr);
   EXPECT_EQ(request.title[0], '\0');
+  // A cut keeps whole UTF-8 characters: "\xC3\xA9" would have lost its second byte.
+  CopyField(request.userId, (std::string(29, 'u') + "\xC3\xA9").c_str());
+  EXPECT_EQ(std::string(request.userId), std::string(29, 'u'));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "text.h"
+
 namespace pmctl {
 
 namespace {
@@ -17,15 +19,7 @@ bool AllDigits(const std::string& s) {
 
 }  // namespace
 
-bool TitleMatches(const std::string& title, const std::string& prefix) {
-  if (title.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(title[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool TitleMatches(const std::string& title, const std::string& prefix) { return StartsWithNoCase(title, prefix); }
 
 bool ParseWindowPath(const std::string& text, WindowPath* winPath, std::string* reason) {
   *winPath = WindowPath();
