@@ -28,14 +28,17 @@ double AwkSeconds(const std::string& file) {
   return RunSeconds({"awk", "-F\\004", "{n[$3]++} END {for (s in n) print s, n[s]}", file});
 }
 
-double RunSeconds(const std::vector<std::string>& argv, const std::string& stdinFile) {
+double RunSeconds(const std::vector<std::string>& argv, const std::string& stdinFile, const std::string& stdoutFile) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (stdoutFile.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   extern char** environ;
   const double start = Seconds();

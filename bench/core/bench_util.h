@@ -25,9 +25,11 @@ double Seconds();
 double AwkSeconds(const std::string& file);
 
 // Wall-clock seconds that argv takes when run directly (no shell), with stdin from
-// stdinFile (empty: /dev/null) and stdout and stderr to /dev/null; a negative value
-// when it cannot be started or does not end with 0.
-double RunSeconds(const std::vector<std::string>& argv, const std::string& stdinFile = "");
+// stdinFile (empty: /dev/null), stdout to stdoutFile (empty: /dev/null; a tool
+// such as grep stops at its first match when it sees /dev/null) and stderr to
+// /dev/null; a negative value when it cannot be started or does not end with 0.
+double RunSeconds(const std::vector<std::string>& argv, const std::string& stdinFile = "",
+                  const std::string& stdoutFile = "");
 
 // Seconds from starting argv directly (no shell) until it writes the line `line`
 // on stdout; it is then waited for. stderr goes to /dev/null unless showErrors. A

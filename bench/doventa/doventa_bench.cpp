@@ -1,9 +1,8 @@
-// The archive search beside grep -F -i -h TEXT on the same generated monthly logs.
-// Usage: doventa_bench [megabytes, 1024 by default] [directory, a temporary one by
-// default]. Both results must be the same bytes; the ratio is grep's time over ours.
-#include <unistd.h>
-
-#include <chrono>
+// The archive search beside grep -F -i -h TEXT on the same generated monthly logs,
+// the two in turn over several rounds; both write the lines found to a file, and
+// the two files must hold the same bytes.
+//   doventa_bench [MEGABYTES, 256 by default] [ROUNDS, 5 by default]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "log_search.h"
+#include "test_env.h"
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// grep -F -i is the standard tool for this very search (a fixed text, ASCII case
+// ignored, every matching line as it is) and reads the same bytes from the page
+// cache; the scan shares the logs over all cores, so it is to take no longer than
+// grep on one core even on a loaded machine.
+constexpr double kGoal = 1.0;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,37 +59,35 @@ std::vector<std::string> GenerateLogs(const std::string& dir, size_t megabytes) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
-  std::string dir;
-  char pattern[] = "/tmp/doventa_bench.XXXXXX";
-  if (argc > 2) dir = argv[2];
-  else if (mkdtemp(pattern)) dir = pattern;
-  else return 1;
-  std::vector<std::string> files = GenerateLogs(dir, megabytes);
+  const size_t megabytes = argc > 1 ? std::max(1ul, std::strtoul(argv[1], nullptr, 10)) : 256;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  testenv::TempDir dir;
+  const std::vector<std::string> files = GenerateLogs(dir.path(), megabytes);
   const std::string text = "quorrin";
+  const std::string grepOut = dir.file("grep.out"), searchOut = dir.file("search.out");
+  std::vector<std::string> grep = {"grep", "-F", "-i", "-h", text};
+  grep.insert(grep.end(), files.begin(), files.end());
 
-  std::string command = "grep -F -i -h " + text;
-  for (const std::string& f : files) command += " " + f;
-  command += " > " + dir + "/grep.out";
-  // Once each beforehand so that both read from the page cache.
-  if (std::system(command.c_str()) != 0) return 1;
-  auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return 1;
-  double grepSeconds = Seconds(std::chrono::steady_clock::now() - start);
+  uint64_t found = 0;
+  const auto search = [&] {
+    doventa::SearchProgress progress;
+    const double start = Seconds();
+    const doventa::SearchResult result = doventa::SearchFiles(files, text, false, searchOut, &progress);
+    const double elapsed = Seconds() - start;
+    found = result.lines;
+    return result.ok ? elapsed : -1.0;
+  };
+  const auto anchor = [&] { return RunSeconds(grep, "", grepOut); };
+  // Once each beforehand, so that both read from the page cache.
+  search();
+  anchor();
 
-  doventa::SearchProgress progress;
-  start = std::chrono::steady_clock::now();
-  doventa::SearchResult result = doventa::SearchFiles(files, text, false, dir + "/search.out", &progress);
-  double searchSeconds = Seconds(std::chrono::steady_clock::now() - start);
-  bool same = result.ok && ReadFile(dir + "/grep.out") == ReadFile(dir + "/search.out");
-
-  std::printf("%zu MB in %zu logs, %llu lines found\n", megabytes, files.size(),
-              static_cast<unsigned long long>(result.lines));
-  std::printf("grep -F -i -h: %.3f s\nSearchLogs scan: %.3f s\nratio grep/search: %.2f\nsame bytes: %s\n",
-              grepSeconds, searchSeconds, grepSeconds / searchSeconds, same ? "yes" : "NO");
-  for (const std::string& f : files) unlink(f.c_str());
-  unlink((dir + "/grep.out").c_str());
-  unlink((dir + "/search.out").c_str());
-  if (argc <= 2) rmdir(dir.c_str());
-  return same ? 0 : 1;
+  std::printf("archive search: %zu MB in %zu logs, %d rounds\n", megabytes, files.size(), rounds);
+  PrintMachineLoad();
+  const Comparison result = CompareRounds("archive search", search, "grep -F -i -h", anchor, rounds, kGoal);
+  const bool same = ReadFile(grepOut) == ReadFile(searchOut);
+  std::printf("%llu lines found, the same bytes as grep's: %s\n", static_cast<unsigned long long>(found),
+              same ? "yes" : "no");
+  if (!same) std::printf("archive search: not the lines grep finds FAIL\n");
+  return result.pass && same ? 0 : 1;
 }
