@@ -1,9 +1,10 @@
 // Opens the significant sites window on a totals file of 20,000 sites (a heavy
 // year) and a log of 5,000 new accesses, and times it from the open to the sorted
-// list (totalling first, as the window does), beside TotalSites alone on the same
-// files; the two interleaved over several rounds. Also prints the longest stretch
-// the window's thread spent in one message meanwhile: what the user feels as a
-// frozen toolbar.
+// list (totalling first, as the window does), beside awk totalling the same files
+// and sort(1) ordering the result; the two in turn over several rounds. Also
+// prints the longest stretch the window's thread spent in one message meanwhile:
+// what the user feels as a frozen toolbar.
+//   sigsites_bench [ROUNDS]       default 7
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +16,17 @@
 #include "clock.h"
 #include "program_paths.h"
 #include "program_state.h"
-#include "site_totals.h"
 #include "site_window.h"
+#include "test_env.h"
 
 namespace {
 
 constexpr int kSites = 20000;
 constexpr int kAccesses = 5000;
+// The window does what awk and sort do (total both files per site, order by
+// count) and puts 20,000 records into a container besides, sending them across
+// from its load thread: twice the two text tools is its budget.
+constexpr double kGoal = 2.0;
 
 std::string Date(const std::tm& now, int daysBack) {
   std::tm t = now;
@@ -70,41 +75,55 @@ double PumpUntilLoaded(HAB hab, HWND frame) {
   }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// The anchor: awk totals the same two files per site (the count, and the date and
+// time last seen), and sort(1) orders the result by count as the window shows it;
+// both run directly, one after the other, writing to files.
+double AwkAndSortSeconds(const std::string& dir) {
+  const std::string merged = dir + "/merged", sorted = dir + "/sorted";
+  const double awk = RunSeconds({"awk", "-F\\004",
+                                 "NF >= 5 {n[$3] += $4} NF < 5 {n[$3]++} {d[$3] = $1; t[$3] = $2} "
+                                 "END {for (s in n) printf \"%s\\004%s\\004%s\\004%d\\004\\r\\n\", d[s], t[s], s, n[s]}",
+                                 SigSitesTotPath, SigSitesLogPath},
+                                "", merged);
+  if (awk < 0) return -1.0;
+  const double sort = RunSeconds({"env", "LC_ALL=C", "sort", "-t", "\x04", "-k4,4nr", merged}, "", sorted);
+  return sort < 0 ? -1.0 : awk + sort;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   BenchProgram program(COMPANION_DIR);
   const HAB hab = program.hab();
   const std::tm now = QueryLocalTime();
+  testenv::TempDir scratch;
 
-  std::vector<double> window, totals, stall;
+  std::vector<double> stalls;
   ULONG shown = 0;
-  for (int round = 0; round < 5; ++round) {
-    WriteFiles(now);
-    double start = Seconds();
-    TotalSites(nullptr);
-    totals.push_back(Seconds() - start);
-
+  const auto window = [&] {
     WriteFiles(now);
     WindowSlot slot{0};
-    start = Seconds();
+    const double start = Seconds();
     const HWND frame = OpenSigSiteWindow(0, &slot);
-    stall.push_back(PumpUntilLoaded(hab, frame));
-    window.push_back(Seconds() - start);
+    stalls.push_back(PumpUntilLoaded(hab, frame));
+    const double elapsed = Seconds() - start;
     shown = RecordCount(frame);
     WinSendMsg(WinWindowFromID(frame, FID_CLIENT), WM_CLOSE, MPVOID, MPVOID);
-  }
-  std::printf("Significant sites: %d sites in the totals, %d new accesses (median of 5, interleaved)\n", kSites,
-              kAccesses);
-  std::printf("  TotalSites alone             %8.3f s\n", Median(totals));
-  std::printf("  command to the sorted list   %8.3f s   (%lu sites shown)\n", Median(window),
-              static_cast<unsigned long>(shown));
-  std::printf("  longest single message       %8.3f s   (the window's thread stays free for the toolbar)\n",
-              Median(stall));
-  return 0;
+    return elapsed;
+  };
+  const auto anchor = [&] {
+    WriteFiles(now);
+    return AwkAndSortSeconds(scratch.path());
+  };
+  std::printf("significant sites window: %d sites in the totals, %d new accesses, %d rounds\n", kSites, kAccesses,
+              rounds);
+  PrintMachineLoad();
+  const Comparison result = CompareRounds("significant sites window", window, "awk totals + sort", anchor, rounds, kGoal);
+  std::printf("%lu sites shown; longest single message of the window's thread: median %.4f s (it stays free for "
+              "the toolbar)\n",
+              static_cast<unsigned long>(shown), StatsOf(stalls).median);
+  if (shown != kSites) std::printf("significant sites window: %lu sites shown, not %d FAIL\n",
+                                   static_cast<unsigned long>(shown), kSites);
+  return result.pass && shown == kSites ? 0 : 1;
 }
