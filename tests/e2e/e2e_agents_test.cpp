@@ -8,36 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "e2e_monitor_support.h"
-#include "local_http_server.h"
-#include "process_runner.h"
-#include "settings.h"
+#include "e2e_program_test.h"
 
 namespace {
 
-const char kField[] = "title:Netscape/1015/1016";
-const char kMain[] = "title:Quorrin Lumivane/32776";
 const char kAgents[] = "title:Lumivane Page Mining Agents";
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class AgentProgramTest : public ::testing::Test {
+class AgentProgramTest : public e2e::ProgramTest {
  protected:
+  AgentProgramTest() : ProgramTest({"sorbin.so"}) {}
   void SetUp() override {
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    e2e::CopyFile(testenv::DistPath("sorbin.so"), dir + "/sorbin.so");
-    SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Browser = 0;
-    ProgramSettings.Navigator.AutoLoad = 0;
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     mkdir((dir + "/sorbin").c_str(), 0700);
     server.Route("/start.html", testenv::LocalHttpServer::Html("<a href=\"next.html\">next</a>"));
     server.Route("/next.html", testenv::LocalHttpServer::Html("<a href=\"far.html\">far</a>"));
     server.Route("/far.html", testenv::LocalHttpServer::Html("far"));
-  }
-  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
-    return testenv::Run(testenv::DistPath("pmctl"), args);
   }
   void WriteAgent(const std::string& name, const std::string& url, int depth) {
     testenv::WriteFile(dir + "/sorbin/" + name + ".agent",
@@ -46,10 +33,6 @@ class AgentProgramTest : public ::testing::Test {
   std::string Cached(const std::string& agent, const std::string& path) const {
     return dir + "/cache/sorbin/" + agent + "/127.0.0.1_" + server.Url("").substr(17) + path;
   }
-
-  testenv::TempDir temp;
-  std::string dir;
-  testenv::LocalHttpServer server;
 };
 
 TEST_F(AgentProgramTest, BpRunsTheAgentAndEndsWithItsCode) {
@@ -60,8 +43,8 @@ TEST_F(AgentProgramTest, BpRunsTheAgentAndEndsWithItsCode) {
     int code;
   } runs[] = {{{"/bp", "site"}, 0}, {{"-PB", "gone"}, 2}, {{"/bp", "nosuch"}, 5}};
   for (const auto& run : runs) {
-    testenv::Background program(dir + "/lumivane", run.args, dir);
-    EXPECT_EQ(program.WaitForExit(60), run.code) << run.args[1];
+    testenv::Background batch(dir + "/lumivane", run.args, dir);
+    EXPECT_EQ(batch.WaitForExit(60), run.code) << run.args[1];
   }
   EXPECT_EQ(testenv::ReadFile(Cached("site", "/start.html")), "<a href=\"next.html\">next</a>");
   EXPECT_EQ(testenv::ReadFile(Cached("site", "/next.html")), "<a href=\"far.html\">far</a>");
@@ -71,24 +54,18 @@ TEST_F(AgentProgramTest, BpRunsTheAgentAndEndsWithItsCode) {
 TEST_F(AgentProgramTest, IpAndCommand280OpenTheWindowAndCommand283MinesTheBrowsersPage) {
   WriteAgent("site", server.Url("/start.html"), 0);
   {
-    testenv::Background program(dir + "/lumivane", {"/ip", "site"}, dir);
+    testenv::Background agents(dir + "/lumivane", {"/ip", "site"}, dir);  // no main window
     ASSERT_EQ(Pmctl({"wait", kAgents, "--timeout", "30"}).status, 0);
     // The one agent, selected.
     EXPECT_EQ(Pmctl({"records", std::string(kAgents) + "/32776/10"}).out, "*\tsite\n");
   }
 
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-  ASSERT_EQ(Pmctl({"command", kMain, "280"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "280"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", kAgents, "--timeout", "30"}).status, 0);
 
-  server.Route("/shown.html", e2e::TitledPage("Shown page"));
-  ASSERT_EQ(Pmctl({"settext", kField, server.Url("/shown.html")}).status, 0);
-  ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find("Shown page") != std::string::npos; }));
-  ASSERT_EQ(Pmctl({"command", kMain, "283"}).status, 0);
+  Visit("Shown page", "/shown.html");
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "283"}).status, 0);
   EXPECT_TRUE(testenv::Eventually([&] { return Exists(Cached("Shown page", "/shown.html")); }));
   EXPECT_NE(testenv::ReadFile(dir + "/sorbin/Shown page.agent").find("url=" + server.Url("/shown.html")),
             std::string::npos);
@@ -104,9 +81,8 @@ TEST_F(AgentProgramTest, Command302ShowsTheLinesFoundInALogWindow) {
   testenv::WriteFile(dir + "/log/JAN1997.LOG", "Quorrin \x04 http://q.example/ \x04 1997/01/01 \x04 10:00am\r\n"
                                                "Other \x04 http://o.example/ \x04 1997/01/02 \x04 10:00am\r\n");
   testenv::WriteFile(dir + "/log/feb1997.log", "QUORRIN two \x04 http://q2.example/ \x04 1997/02/01 \x04 11:00am");
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-  ASSERT_EQ(Pmctl({"command", kMain, "302"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "302"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Search the URL logs", "--timeout", "30"}).status, 0);
   ASSERT_EQ(Pmctl({"settext", "title:Search the URL logs/3101", "quorrin"}).status, 0);
   ASSERT_EQ(Pmctl({"press", "title:Search the URL logs/3109"}).status, 0);
@@ -135,32 +111,25 @@ TEST_F(AgentProgramTest, Command467SaysWhatIsMissingOrOpensTheEditorOnTheBrowser
     Pmctl({"press", box + "/1"});
     return text;
   };
-  {
-    testenv::Background program(dir + "/lumivane", {}, dir);
-    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-    ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
-    EXPECT_EQ(boxText(program.pid()), "Library VELKORAN.DLL not found.\n");
-  }
-  {
-    e2e::CopyFile(testenv::DistPath("doventa.so"), dir + "/velkoran.dll");
-    testenv::Background program(dir + "/lumivane", {}, dir);
-    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-    ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
-    const std::string text = boxText(program.pid());
-    EXPECT_TRUE(text.rfind("Error(", 0) == 0 &&
-                text.find(") obtaining procedure address \"EditCurrentUrl.dll\"") != std::string::npos)
-        << text;
-  }
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "467"}).status, 0);
+  EXPECT_EQ(boxText(program->pid()), "Library VELKORAN.DLL not found.\n");
+  EndProgram();
+
+  e2e::CopyFile(testenv::DistPath("doventa.so"), dir + "/velkoran.dll");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "467"}).status, 0);
+  const std::string text = boxText(program->pid());
+  EXPECT_TRUE(text.rfind("Error(", 0) == 0 &&
+              text.find(") obtaining procedure address \"EditCurrentUrl.dll\"") != std::string::npos)
+      << text;
+  EndProgram();
+
   e2e::CopyFile(testenv::DistPath("velkoran.dll"), dir + "/velkoran.dll");
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  server.Route("/source.html", e2e::TitledPage("Source page"));
-  ASSERT_EQ(Pmctl({"settext", kField, server.Url("/source.html")}).status, 0);
-  ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-  ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find("Source page") != std::string::npos; }));
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-  ASSERT_EQ(Pmctl({"command", kMain, "467"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowser());
+  Visit("Source page", "/source.html");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "467"}).status, 0);
   const char kEditor[] = "title:Lumivane URL Source Editor/32776";
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane URL Source Editor", "--timeout", "30"}).status, 0);
   EXPECT_EQ(Pmctl({"text", std::string(kEditor) + "/10"}).out, server.Url("/source.html") + "\n");

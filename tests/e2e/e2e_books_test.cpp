@@ -12,69 +12,37 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "e2e_monitor_support.h"
-#include "local_http_server.h"
-#include "process_runner.h"
-#include "settings.h"
+#include "e2e_program_test.h"
 
 namespace {
 
-const char kField[] = "title:Netscape/1015/1016";
-const char kMain[] = "title:Quorrin Lumivane/32776";
 const char kChooser[] = "title:Choose a bookmark folder";
 const char kFolders[] = "title:Bookmark Folders/32776";
 const char kNicknames[] = "title:Nicknames/32776";
 
-class BooksProgramTest : public ::testing::Test {
+class BooksProgramTest : public e2e::ProgramTest {
  protected:
+  BooksProgramTest() : ProgramTest({"pellimar.so", "tavrile.so"}) {}
   void SetUp() override {
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    for (const char* library : {"pellimar.so", "tavrile.so"}) e2e::CopyFile(testenv::DistPath(library), dir + "/" + library);
-    SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Browser = 0;
-    ProgramSettings.Navigator.AutoLoad = 0;
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
+    ASSERT_NO_FATAL_FAILURE(ProgramTest::SetUp());
     mkdir((dir + "/books").c_str(), 0755);
     mkdir((dir + "/books/news").c_str(), 0755);
   }
-  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
-    return testenv::Run(testenv::DistPath("pmctl"), args);
-  }
-  static std::string BrowserUrl() { return Pmctl({"text", kField}).out; }
-  void Visit(const std::string& title, const std::string& path) {
-    server.Route(path, e2e::TitledPage(title));
-    ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
-    ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
-  }
-  static void Picture(const std::string& window, const std::string& name) {
-    const char* folder = std::getenv("LUMIVANE_SCREENSHOT_DIR");
-    if (!folder) return;
-    EXPECT_EQ(Pmctl({"shot", window, std::string(folder) + "/" + name}).status, 0) << name;
-  }
-
-  testenv::TempDir temp;
-  std::string dir;
-  testenv::LocalHttpServer server;
 };
 
 TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAndANicknameLoads) {
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
   Visit("Bookmark me & <keep>", "/b");
   const std::string url = server.Url("/b");
   ASSERT_TRUE(testenv::Eventually([&] { return testenv::ReadFile(dir + "/log/MAINLOG.FIL").find(url) != std::string::npos; }));
 
   // Command 204: the folder list, with the one folder.
-  ASSERT_EQ(Pmctl({"command", kMain, "204"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "204"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Bookmark Folders", "--timeout", "30"}).status, 0);
   EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"records", std::string(kFolders) + "/160"}).out.find("news") != std::string::npos; }));
 
   // Command 203: the chooser names the page; the folder is typed and OK pressed.
-  ASSERT_EQ(Pmctl({"command", kMain, "203"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "203"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", kChooser, "--timeout", "30"}).status, 0);
   EXPECT_NE(Pmctl({"text", std::string(kChooser) + "/501"}).out.find("Bookmark me & <keep> | " + url), std::string::npos);
   ASSERT_EQ(Pmctl({"settext", std::string(kChooser) + "/503", "news"}).status, 0);
@@ -95,7 +63,7 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
   EXPECT_TRUE(testenv::Eventually([&] { return BrowserUrl() == url + "\n"; })) << BrowserUrl();
 
   // Command 251: a nickname made in the list's dialog ...
-  ASSERT_EQ(Pmctl({"command", kMain, "251"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "251"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Nicknames", "--timeout", "30"}).status, 0);
   ASSERT_EQ(Pmctl({"command", kNicknames, "712"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Nickname", "--timeout", "30"}).status, 0);
@@ -106,7 +74,7 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
   ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"records", std::string(kNicknames) + "/151"}).out.find("bm") != std::string::npos; }));
   Picture("title:Nicknames", "nickname_list.png");
   // ... is looked up, in capitals, by the "Load a new URL" dialog.
-  ASSERT_EQ(Pmctl({"command", kMain, "207"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "207"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Load a new URL", "--timeout", "30"}).status, 0);
   ASSERT_EQ(Pmctl({"settext", "title:Load a new URL/342", "BM"}).status, 0);
   ASSERT_EQ(Pmctl({"key", "title:Load a new URL/342", "enter"}).status, 0);
@@ -114,14 +82,14 @@ TEST_F(BooksProgramTest, ABookmarkedPageGoesIntoItsFolderAndBackIntoTheBrowserAn
 }
 
 TEST_F(BooksProgramTest, TheCiStartShowsTheFolderCommandWindowAndRecordsNothing) {
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {"/ci", "news"}, dir);
+  ASSERT_NO_FATAL_FAILURE(StartBrowser());
+  // This start shows no main window: the folder command window only.
+  testenv::Background ci(dir + "/lumivane", {"/ci", "news"}, dir);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Bookmark Folders", "--timeout", "30"}).status, 0);
   Visit("Not recorded", "/ci");
   // The window closed, the program ends with it; the page shown meanwhile is in no log.
   ASSERT_EQ(Pmctl({"command", "title:Lumivane Bookmark Folders/32776", "607"}).status, 0);
-  EXPECT_EQ(program.WaitForExit(30), 0);
+  EXPECT_EQ(ci.WaitForExit(30), 0);
   EXPECT_EQ(testenv::ReadFile(dir + "/log/MAINLOG.FIL").find("Not recorded"), std::string::npos);
 }
 

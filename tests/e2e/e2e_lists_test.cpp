@@ -3,69 +3,33 @@
 // back into the browser, and records removed from the window leave the file;
 // Ctrl+U caches the selected pages in a CacheUp window of its own. The windows'
 // records are read with pmctl.
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "e2e_monitor_support.h"
-#include "local_http_server.h"
-#include "process_runner.h"
-#include "settings.h"
+#include "e2e_program_test.h"
 
 namespace {
 
-const char kField[] = "title:Netscape/1015/1016";
 const char kJumpClient[] = "title:Lumivane Jump List/32776";
 const char kJumpRecords[] = "title:Lumivane Jump List/32776/151";
 const char kCacheUp[] = "title:Lumivane CacheUp of URLs";
 const char kCacheUpButton[] = "title:Lumivane CacheUp of URLs/32776/11";
 
-class ListsProgramTest : public ::testing::Test {
+class ListsProgramTest : public e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
-    e2e::CopyFile(testenv::DistPath("sorbin.so"), dir + "/sorbin.so");
-    SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Browser = 0;
-    ProgramSettings.Navigator.AutoLoad = 0;
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
-  }
-  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
-    return testenv::Run(testenv::DistPath("pmctl"), args);
-  }
+  ListsProgramTest() : ProgramTest({"pellimar.so", "sorbin.so"}) {}
   static std::string Records() { return Pmctl({"records", kJumpRecords}).out; }
-  // netscape.exe, then the program, each up with its window; both end with the test.
-  void StartBrowserAndProgram() {
-    browser = std::make_unique<testenv::Background>(dir + "/netscape.exe", std::vector<std::string>{});
-    ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-    program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
-    ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
-  }
-  std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
-  void Visit(const std::string& title, const std::string& path) {
-    server.Route(path, e2e::TitledPage(title));
-    ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
-    ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-  }
-
-  testenv::TempDir temp;
-  std::string dir;
-  testenv::LocalHttpServer server;
-  std::unique_ptr<testenv::Background> browser, program;
 };
 
 TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
   ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
 
-  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "202"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
   for (int i = 1; i <= 3; ++i) {
     const std::string title = "Page " + std::to_string(i);
@@ -82,8 +46,8 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
   Visit("Elsewhere", "/elsewhere");
   ASSERT_TRUE(testenv::Eventually([&] { return Records().find("\tElsewhere\t") != std::string::npos; }));
   ASSERT_EQ(Pmctl({"command", kJumpClient, "273"}).status, 0);
-  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", kField}).out == server.Url("/p1") + "\n"; }))
-      << Pmctl({"text", kField}).out;
+  EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", e2e::kBrowserField}).out == server.Url("/p1") + "\n"; }))
+      << Pmctl({"text", e2e::kBrowserField}).out;
 
   // The delete command asks first; OK (button 1 of the box) removes the line.
   ASSERT_EQ(Pmctl({"command", kJumpClient, "276"}).status, 0);
@@ -107,7 +71,7 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
 // saves the selected page and, closed, lets the next Ctrl+U open a new one.
 TEST_F(ListsProgramTest, CtrlUCachesTheSelectedPageInACacheUpWindow) {
   ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
-  ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "202"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Jump List", "--timeout", "30"}).status, 0);
   Visit("Cached page", "/cached.html");
   ASSERT_TRUE(testenv::Eventually([&] { return Records().find("*\t1\tCached page\t") == 0; })) << Records();

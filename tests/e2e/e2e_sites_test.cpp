@@ -8,49 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e_monitor_support.h"
-#include "local_http_server.h"
-#include "process_runner.h"
-#include "settings.h"
+#include "e2e_program_test.h"
 
 namespace {
 
-const char kField[] = "title:Netscape/1015/1016";
-const char kMain[] = "title:Quorrin Lumivane/32776";
 const char kSites[] = "title:Lumivane Significant Sites List/32776/151";
 
-class SitesProgramTest : public ::testing::Test {
+class SitesProgramTest : public e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    dir = temp.file("prog");
-    ASSERT_TRUE(e2e::MakeProgramDirectory(dir));
-    e2e::CopyFile(testenv::DistPath("pellimar.so"), dir + "/pellimar.so");
-    SetDefaultSettings(&ProgramSettings);
-    ProgramSettings.Browser = 0;
-    ProgramSettings.Navigator.AutoLoad = 0;
-    ASSERT_EQ(WriteSettings(&ProgramSettings), 1u);
-  }
-  static testenv::RunResult Pmctl(const std::vector<std::string>& args) {
-    return testenv::Run(testenv::DistPath("pmctl"), args);
-  }
-  static std::string BrowserUrl() { return Pmctl({"text", kField}).out; }
-  void Visit(const std::string& title, const std::string& path) {
-    server.Route(path, e2e::TitledPage(title));
-    ASSERT_EQ(Pmctl({"settext", kField, server.Url(path)}).status, 0);
-    ASSERT_EQ(Pmctl({"key", kField, "enter"}).status, 0);
-    ASSERT_TRUE(testenv::Eventually([&] { return Pmctl({"text", "title:Netscape"}).out.find(title) != std::string::npos; }));
-  }
-
-  testenv::TempDir temp;
-  std::string dir;
-  testenv::LocalHttpServer server;
+  SitesProgramTest() : ProgramTest({"pellimar.so"}) {}
 };
 
 TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndPropertiesAreStored) {
-  testenv::Background browser(dir + "/netscape.exe", {});
-  ASSERT_EQ(Pmctl({"wait", "title:Netscape", "--timeout", "30"}).status, 0);
-  testenv::Background program(dir + "/lumivane", {}, dir);
-  ASSERT_EQ(Pmctl({"wait", "title:Quorrin Lumivane", "--timeout", "30"}).status, 0);
+  ASSERT_NO_FATAL_FAILURE(StartBrowserAndProgram());
   // Each page is recorded before the next, its site counted in the access log.
   for (int i = 1; i <= 3; ++i) {
     const std::string title = "Page " + std::to_string(i);
@@ -61,14 +31,14 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   }
 
   // Command 211: the site of the three pages with its count, selected.
-  ASSERT_EQ(Pmctl({"command", kMain, "211"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "211"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Significant Sites List", "--timeout", "30"}).status, 0);
   const std::regex counted("(^|\\n)\\*\\t[^\\n]*127\\.0\\.0\\.1[^\\t\\n]*\\t3\\t");
   ASSERT_TRUE(testenv::Eventually([&] { return std::regex_search(Pmctl({"records", kSites}).out, counted); }))
       << Pmctl({"records", kSites}).out;
 
   // Command 207: an address typed into the dialog and Enter load it.
-  ASSERT_EQ(Pmctl({"command", kMain, "207"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "207"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Load a new URL", "--timeout", "30"}).status, 0);
   server.Route("/typed", e2e::TitledPage("Typed"));
   ASSERT_EQ(Pmctl({"settext", "title:Load a new URL/342", server.Url("/typed")}).status, 0);
@@ -84,7 +54,7 @@ TEST_F(SitesProgramTest, SitesAreCountedAndOpenedTypedAddressesLoadAndProperties
   })) << BrowserUrl();
 
   // Command 272: the Navigator page's path changed, the notebook closed with Esc.
-  ASSERT_EQ(Pmctl({"command", kMain, "272"}).status, 0);
+  ASSERT_EQ(Pmctl({"command", e2e::kMainClient, "272"}).status, 0);
   ASSERT_EQ(Pmctl({"wait", "title:Lumivane Properties", "--timeout", "30"}).status, 0);
   const std::string path = dir + "/netscape.exe";
   ASSERT_EQ(Pmctl({"settext", "title:Lumivane Properties/331/320/311", path}).status, 0);
