@@ -6,6 +6,7 @@
 // cut-off drops the sites not visited lately. A totals file of 5,000 sites from
 // earlier runs is folded in as well. The goal is 0.3 of awk's time at 1 million
 // lines; the per-line times of the rows show whether the cost grows linearly.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -108,6 +109,14 @@ bool CopyFile(const std::string& from, const char* to) {
   return ok;
 }
 
+// CPU seconds (user and system) of this thread, or of the ended children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long CountLines(const char* path) {
   long lines = 0;
   if (FILE* file = std::fopen(path, "rb")) {
@@ -139,19 +148,32 @@ int main(int argc, char** argv) {
         "{n[$3]++; d[$3] = $1; t[$3] = $2} END {for (s in n) print d[s] \"\\004\" t[s] \"\\004\" s \"\\004\" n[s]}",
         in.log};
     long kept = 0;
+    // Beside the wall-clock times, the CPU time of both: on a machine shared with
+    // other work it shows the cost of each apart from the waits for a core.
+    std::vector<double> oursCpu, awkCpu;
     auto ours = [&] {
       if (!CopyFile(in.totals, SigSitesTotPath) || !CopyFile(in.log, SigSitesLogPath)) return -1.0;
+      const double cpu = CpuSeconds(RUSAGE_THREAD);
       const double start = Seconds();
       const ULONG ok = TotalSites(nullptr);
       const double elapsed = Seconds() - start;
+      oursCpu.push_back(CpuSeconds(RUSAGE_THREAD) - cpu);
       struct stat st;
       if (!ok || stat(SigSitesLogPath, &st) == 0) return -1.0;
       return elapsed;
     };
     char name[64];
     std::snprintf(name, sizeof name, "TotalSites %.2f M lines (%.0f MB)", lines / 1e6, in.bytes / 1e6);
-    const Comparison c = CompareRounds(name, ours, "awk", [&] { return RunSeconds(awk); }, lines > 1000000 ? 5 : 9,
-                                       kGoal);
+    auto anchor = [&] {
+      const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+      const double elapsed = RunSeconds(awk);
+      awkCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
+      return elapsed;
+    };
+    const Comparison c = CompareRounds(name, ours, "awk", anchor, lines > 1000000 ? 5 : 9, kGoal);
+    const RoundStats oursCpuStats = StatsOf(oursCpu), awkCpuStats = StatsOf(awkCpu);
+    std::printf("  CPU time: ours median %.4f s | awk median %.4f s | ratio %.2f\n", oursCpuStats.median,
+                awkCpuStats.median, awkCpuStats.median > 0 ? oursCpuStats.median / awkCpuStats.median : -1.0);
     kept = CountLines(SigSitesTotPath);
     std::printf("  %ld sites kept in the totals, %.0f ns a line (awk %.0f ns)\n", kept, c.ours.median / lines * 1e9,
                 c.anchor.median / lines * 1e9);

@@ -38,18 +38,6 @@ constexpr uint64_t kSeparators = 0x0404040404040404ull;
 // The high bit of each byte of word that is 0, and of no other.
 uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLow7) + kLow7) | word | kLow7); }
 
-// The first 0x04 or NUL in [p, end), or end: eight bytes at a time.
-const char* FindSeparatorOrNul(const char* p, const char* end) {
-  for (; end - p >= 8; p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (const uint64_t hits = ZeroBytes(word) | ZeroBytes(word ^ kSeparators))
-      return p + std::countr_zero(hits) / 8;
-  }
-  while (p < end && *p != kSiteSeparator && *p != '\0') ++p;
-  return p;
-}
-
 // The first length bytes of a field, or fewer when a field of width bytes (the NUL
 // included) cannot hold them.
 std::string_view Cut(const char* field, size_t length, size_t width) {
@@ -64,32 +52,53 @@ SiteLine SplitSiteLine(std::string_view text) {
   // Missing fields are empty texts at the line's end.
   const std::string_view none(end, 0);
   SiteLine line{none, none, none, none};
-  struct Field {
-    std::string_view* out;
-    size_t width;
+  std::string_view* const fields[] = {&line.date, &line.time, &line.site, &line.count};
+  constexpr size_t kWidths[] = {kSiteDateSize, kSiteTimeSize, kSiteSize, kSiteLineBuffer};
+  size_t field = 0;
+  const char* start = p;
+  // The last field, without a 0x04 after it: up to the line end, or to the NUL that
+  // ends the line's text.
+  auto last = [&](const char* stop) {
+    const char* q = start;
+    while (q < stop && *q != '\r' && *q != '\n') ++q;
+    *fields[field] = Cut(start, static_cast<size_t>(q - start), kWidths[field]);
+    return line;
   };
-  const Field fields[] = {{&line.date, kSiteDateSize},
-                          {&line.time, kSiteTimeSize},
-                          {&line.site, kSiteSize},
-                          {&line.count, kSiteLineBuffer}};
-  for (const Field& field : fields) {
-    const char* stop = FindSeparatorOrNul(p, end);
-    const bool separated = stop < end && *stop == kSiteSeparator;
-    if (!separated) {
-      // The last field: up to the line end, or to the NUL that ends the line's text.
-      const char* lineEnd = stop;
-      for (stop = p; stop < lineEnd && *stop != '\r' && *stop != '\n';) ++stop;
+  // One pass, eight bytes at a time, over the separators and the first NUL.
+  for (const char* w = p; w < end; w += 8) {
+    uint64_t word = 0;
+    uint64_t valid = ~uint64_t{0};
+    if (end - w >= 8) {
+      std::memcpy(&word, w, 8);
+    } else {
+      std::memcpy(&word, w, static_cast<size_t>(end - w));
+      valid = (uint64_t{1} << (8 * (end - w))) - 1;
     }
-    *field.out = Cut(p, static_cast<size_t>(stop - p), field.width);
-    if (!separated) break;
-    p = stop + 1;
+    for (uint64_t hits = (ZeroBytes(word) | ZeroBytes(word ^ kSeparators)) & valid; hits; hits &= hits - 1) {
+      const char* at = w + std::countr_zero(hits) / 8;
+      if (*at == '\0') return last(at);
+      *fields[field] = Cut(start, static_cast<size_t>(at - start), kWidths[field]);
+      start = at + 1;
+      if (++field == 4) return line;
+    }
   }
-  return line;
+  return last(end);
 }
 
 void StoreSiteField(std::string_view field, char* text) {
-  if (!field.empty()) std::memcpy(text, field.data(), field.size());
-  text[field.size()] = '\0';
+  // Dates and times are a few bytes: two overlapping fixed copies instead of a call.
+  const char* from = field.data();
+  const size_t n = field.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(text, from, 8);
+    std::memcpy(text + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(text, from, 4);
+    std::memcpy(text + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    std::memcpy(text, from, n);
+  }
+  text[n] = '\0';
 }
 
 void StoreSiteLine(const SiteLine& line, SiteTotal* record) {
