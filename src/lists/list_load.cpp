@@ -1,6 +1,7 @@
 #include "list_load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -63,44 +64,79 @@ class Handover {
 
 Handover<LoadParams> loadParams;
 
-// Records for count lines, allocated in parts of at most 65,535; none when the
-// container cannot give them all (those it gave are freed again).
-std::vector<UrlRecord*> AllocateRecords(HWND container, ULONG count) {
-  std::vector<UrlRecord*> records;
-  records.reserve(count);
-  for (ULONG done = 0; done < count;) {
-    const ULONG part = count - done < kAllocationPart ? count - done : kAllocationPart;
-    auto* chain = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-        container, CM_ALLOCRECORD, MPFROMLONG(sizeof(UrlRecord) - sizeof(RECORDCORE)), MPFROMSHORT(part))));
-    if (!chain) break;
-    for (PRECORDCORE r = chain; r; r = r->preccNextRecord) records.push_back(reinterpret_cast<UrlRecord*>(r));
-    done += part;
+// The records of a load. The container allocates them part by part on a thread of
+// their own while the load thread sorts its lines and then fills each part as it
+// comes: the container's fresh memory, which the system fills with zeros page by
+// page, costs about as much as reading, sorting and filling the records together.
+class RecordAllocation {
+ public:
+  RecordAllocation(HWND container, ULONG count)
+      : container_(container), count_(count), records_(std::make_unique<UrlRecord*[]>(count)) {
+    if (DosCreateEventSem(nullptr, &partDone_, 0, FALSE) != NO_ERROR) partDone_ = 0;
   }
-  if (records.size() != count) {
-    for (UrlRecord* r : records) {
-      PRECORDCORE spare = &r->core;
-      WinSendMsg(container, CM_FREERECORD, MPFROMP(&spare), MPFROMSHORT(1));
-    }
-    records.clear();
+  ~RecordAllocation() {
+    if (partDone_) DosCloseEventSem(partDone_);
   }
-  return records;
-}
+  RecordAllocation(const RecordAllocation&) = delete;
+  RecordAllocation& operator=(const RecordAllocation&) = delete;
 
-// The records of a load, allocated on a thread of their own while the load thread
-// sorts its lines: the container's fresh memory, which the system fills with zeros
-// page by page, costs about as much as reading and sorting the lines.
-struct RecordAllocation {
-  HWND container;
-  ULONG count;
-  std::vector<UrlRecord*> records;
+  // Whether another thread may allocate while this one waits for the parts.
+  bool canWait() const { return partDone_ != 0; }
+  // Allocates all records in parts of at most part (the container's count is 16
+  // bits), telling the waiting thread after each; stops at a part the container
+  // cannot give.
+  void Allocate(ULONG part) {
+    for (ULONG done = 0; done < count_;) {
+      const ULONG n = count_ - done < part ? count_ - done : part;
+      auto* chain = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+          container_, CM_ALLOCRECORD, MPFROMLONG(sizeof(UrlRecord) - sizeof(RECORDCORE)), MPFROMSHORT(n))));
+      if (!chain) break;
+      for (PRECORDCORE r = chain; r && done < count_; r = r->preccNextRecord) records_[done++] = reinterpret_cast<UrlRecord*>(r);
+      ready_.store(done, std::memory_order_release);
+      if (partDone_) DosPostEventSem(partDone_);
+    }
+    ended_.store(true, std::memory_order_release);
+    if (partDone_) DosPostEventSem(partDone_);
+  }
+  // Record i, waiting for its part; null when the container could not give it.
+  UrlRecord* Wait(ULONG i) {
+    while (ready_.load(std::memory_order_acquire) <= i) {
+      if (ended_.load(std::memory_order_acquire)) return ready_.load(std::memory_order_acquire) > i ? records_[i] : nullptr;
+      ULONG posts;
+      DosWaitEventSem(partDone_, SEM_INDEFINITE_WAIT);
+      DosResetEventSem(partDone_, &posts);
+    }
+    return records_[i];
+  }
+  // Record i when it is allocated already, else null.
+  const UrlRecord* Ready(ULONG i) const { return i < ready_.load(std::memory_order_acquire) ? records_[i] : nullptr; }
+  // Frees every record allocated, once the allocation has ended.
+  void FreeAll() {
+    for (ULONG i = 0; i < ready_.load(std::memory_order_acquire); ++i) {
+      PRECORDCORE spare = &records_[i]->core;
+      WinSendMsg(container_, CM_FREERECORD, MPFROMP(&spare), MPFROMSHORT(1));
+    }
+  }
+
+ private:
+  HWND container_;
+  ULONG count_;
+  std::unique_ptr<UrlRecord*[]> records_;
+  std::atomic<ULONG> ready_{0};
+  std::atomic<bool> ended_{false};
+  HEV partDone_ = 0;
 };
+
+// Parts of the allocation on its own thread: a few megabytes each, so that the
+// first are filled while the last are allocated.
+constexpr ULONG kFillPart = 4096;
 
 Handover<std::shared_ptr<RecordAllocation>> allocations;
 
 void AllocationThread(ULONG ticket) {
   const std::shared_ptr<RecordAllocation> job = allocations.Take(ticket);
   ThreadQueue queue;
-  job->records = AllocateRecords(job->container, job->count);
+  job->Allocate(kFillPart);
 }
 
 HWND Child(HWND client, ULONG id) { return WinWindowFromID(client, id); }
@@ -142,14 +178,31 @@ std::unique_ptr<LogReader> ReadWholeLog(const char* path) {
   return std::make_unique<LogReader>(path, LogReader::Pieces::LineBuffer, LogReader::Buffer::WholeFile);
 }
 
-// A well-formed line of the file: where it stands in the reader's buffer, its
-// number, and the length of its title as a record keeps it.
+// A well-formed line of the file: where it and its four fields stand in the
+// reader's buffer, its number, and the length of its title as a record keeps it.
 struct ParsedLine {
   const char* piece;
-  uint16_t pieceLength;
-  uint8_t titleLength;
+  uint16_t fieldAt[4];
+  uint16_t fieldLength[4];
   ULONG number;
+  uint8_t titleLength;
+  uint8_t separators;
+
+  ParsedLine(const char* line, const LogFields& fields, ULONG n)
+      : piece(line),
+        fieldAt{Offset(fields.title), Offset(fields.url), Offset(fields.date), Offset(fields.time)},
+        fieldLength{static_cast<uint16_t>(fields.titleLength), static_cast<uint16_t>(fields.urlLength),
+                    static_cast<uint16_t>(fields.dateLength), static_cast<uint16_t>(fields.timeLength)},
+        number(n),
+        titleLength(static_cast<uint8_t>(StoredTitleLength(fields))),
+        separators(static_cast<uint8_t>(fields.separators)) {}
+  uint16_t Offset(const char* field) const { return static_cast<uint16_t>(field - piece); }
+  LogFields Fields() const {
+    return LogFields{piece + fieldAt[0], fieldLength[0], piece + fieldAt[1], fieldLength[1],
+                     piece + fieldAt[2], fieldLength[2], piece + fieldAt[3], fieldLength[3], separators};
+  }
 };
+// Pieces of a line reader with a 1,023-byte buffer: every offset fits 16 bits.
 static_assert(kLogLineBuffer - 1 <= UINT16_MAX && kTitleMaxChars <= UINT8_MAX);
 
 // A line in the title sort: eight bytes of its title as one number, and the line.
@@ -295,24 +348,18 @@ ULONG LoadRecords(HWND container, const char* path, LONG order) {
     LogFields fields;
     ULONG number = 0;
     while (reader->Next(&piece, &length)) {
-      if (!ParseLogFields(piece, length, &fields))
-        continue;
-      lines.push_back({piece, static_cast<uint16_t>(length), static_cast<uint8_t>(StoredTitleLength(fields)), ++number});
+      if (ParseLogFields(piece, length, &fields)) lines.emplace_back(piece, fields, ++number);
     }
   }
   const ULONG count = static_cast<ULONG>(lines.size());
   if (count == 0) return 0;
-  const auto job = std::make_shared<RecordAllocation>(RecordAllocation{container, count, {}});
+  const auto job = std::make_shared<RecordAllocation>(container, count);
   // On the window's own thread (the main thread, 1) another thread's messages to
   // the container would wait for this one: it allocates the records itself.
-  TID allocation = DosQueryCurrentThreadId() != 1 ? allocations.Start(AllocationThread, job) : 0;
+  TID allocation =
+      DosQueryCurrentThreadId() != 1 && job->canWait() ? allocations.Start(AllocationThread, job) : 0;
   const std::vector<TitleSortItem> sorted = OrderLines(lines, order);
-  if (allocation)
-    DosWaitThread(&allocation, DCWW_WAIT);
-  else
-    job->records = AllocateRecords(container, count);
-  const std::vector<UrlRecord*>& records = job->records;
-  if (records.size() != count) return 0;
+  if (!allocation) job->Allocate(kAllocationPart);
 
   const HPOINTER icon = RecordIcon(container);
   DateKeyFunction* dateKey = ListDateKey(WinQueryWindow(container, QW_PARENT));
@@ -320,27 +367,35 @@ ULONG LoadRecords(HWND container, const char* path, LONG order) {
   // that is written into them. The lines of records a few ahead are asked for
   // early, since each record is fresh memory.
   constexpr ULONG kAhead = 4;
+  UrlRecord* first = nullptr;
+  UrlRecord* previous = nullptr;
   for (ULONG i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      const UrlRecord* ahead = records[i + kAhead];
+    UrlRecord* record = job->Wait(i);
+    if (!record) {
+      if (allocation) DosWaitThread(&allocation, DCWW_WAIT);
+      job->FreeAll();
+      return 0;
+    }
+    if (const UrlRecord* ahead = job->Ready(i + kAhead)) {
       for (const void* at : {static_cast<const void*>(ahead), static_cast<const void*>(ahead->texts.title),
                              static_cast<const void*>(ahead->texts.url), static_cast<const void*>(ahead->texts.date),
                              static_cast<const void*>(&ahead->titlePtr)})
         __builtin_prefetch(at, 1);
     }
-    UrlRecord* record = records[i];
     const ParsedLine& line = lines[sorted[i].line];
-    LogFields fields;
-    ParseLogFields(line.piece, line.pieceLength, &fields);
-    CopyLogFields(fields, &record->texts);
+    CopyLogFields(line.Fields(), &record->texts);
     FillListRecord(record->texts, record, icon, dateKey);
     record->number = line.number;
-    record->core.preccNextRecord = i + 1 < count ? &records[i + 1]->core : nullptr;
+    record->core.preccNextRecord = nullptr;
+    if (previous) previous->core.preccNextRecord = &record->core;
+    if (!first) first = record;
+    previous = record;
   }
+  if (allocation) DosWaitThread(&allocation, DCWW_WAIT);
   lines = std::vector<ParsedLine>();
   reader.reset();
   RECORDINSERT insert{sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, FALSE, CMZ_TOP, count};
-  WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&records[0]->core), MPFROMP(&insert));
+  WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&first->core), MPFROMP(&insert));
   return count;
 }
 

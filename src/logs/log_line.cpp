@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text.h"
 
 namespace {
@@ -13,6 +17,24 @@ const char* const kMonthAbbreviations[12] = {"JAN", "FEB", "MAR", "APR", "MAY", 
 // The length of a field of length bytes at text, cut to maxBytes as CopyText cuts.
 size_t CutField(const char* text, size_t length, size_t maxBytes) {
   return length > maxBytes ? CutLength(text, maxBytes) : length;
+}
+
+// The first separator or NUL in [p, end), or end. Lines are scanned sixteen bytes
+// at a time where the processor allows.
+const char* FindSeparatorOrNul(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i separator = _mm_set1_epi8(kLogSeparator);
+  const __m128i nul = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, nul)));
+    if (found) return p + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == kLogSeparator || *p == '\0') return p;
+  }
+  return end;
 }
 
 void PutText(char* out, const char* text, size_t length) {
@@ -36,22 +58,24 @@ void BlankLineBreaks(char* text) {
 }
 
 bool ParseLogFields(const char* line, size_t length, LogFields* fields) {
-  // The line's text ends at its first NUL, as a C reader of the line would see it.
-  const void* nul = std::memchr(line, '\0', length);
-  const char* end = nul ? static_cast<const char*>(nul) : line + length;
+  const char* const end = line + length;
   const char* starts[4];
   size_t lengths[4];
   const char* p = line;
   int found = 0;
   for (; found < 4; ++found) {
-    const auto* separator = static_cast<const char*>(std::memchr(p, kLogSeparator, static_cast<size_t>(end - p)));
-    if (!separator) break;
+    // The line's text ends at its first NUL, as a C reader of the line would see it.
+    const char* separator = FindSeparatorOrNul(p, end);
+    if (separator == end || *separator == '\0') {
+      p = separator;
+      break;
+    }
     starts[found] = p;
     lengths[found] = separator > p ? static_cast<size_t>(separator - 1 - p) : 0;
-    p = separator + 1 < end ? separator + 2 : separator + 1;
+    p = separator + 1 < end && separator[1] != '\0' ? separator + 2 : separator + 1;
   }
   if (found == 0) return false;
-  for (int i = found; i < 4; ++i) starts[i] = end, lengths[i] = 0;
+  for (int i = found; i < 4; ++i) starts[i] = p, lengths[i] = 0;
   *fields = LogFields{starts[0], lengths[0], starts[1], lengths[1], starts[2], lengths[2], starts[3], lengths[3], found};
   return true;
 }
