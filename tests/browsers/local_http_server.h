@@ -1,5 +1,7 @@
 // A small HTTP server on 127.0.0.1 for the browser tests: canned answers by path,
-// and a path that sends half a page and then stalls until the server stops.
+// and a path that sends half a page and then stalls until the server stops. Each
+// connection is served on a thread of its own: a real browser opens connections
+// ahead of its requests and may leave them idle.
 #pragma once
 
 #include <arpa/inet.h>
@@ -39,7 +41,14 @@ class LocalHttpServer {
     shutdown(fd_, SHUT_RDWR);
     thread_.join();
     close(fd_);
-    for (int c : stalled_) close(c);
+    // Connections still waiting for a request, or stalled, end here; each
+    // descriptor is closed only after its thread, so none is reused under it.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int c : clients_) shutdown(c, SHUT_RDWR);
+    }
+    for (std::thread& t : workers_) t.join();
+    for (int c : clients_) close(c);
   }
   // Answers `path` with a whole response (status line, headers and body).
   void Route(const std::string& path, const std::string& response) {
@@ -71,37 +80,39 @@ class LocalHttpServer {
       if (poll(&p, 1, 100) <= 0) continue;
       int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) continue;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = recv(c, buf, sizeof(buf), 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-      }
-      ++requests_;
-      size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
-      std::string path = sp1 == std::string::npos || sp2 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
-      std::string answer;
-      bool stall = false;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++perPath_[path];
-        if (stalls_.count(path)) {
-          answer = stalls_[path];
-          stall = true;
-        } else if (routes_.count(path)) {
-          answer = routes_[path];
-        } else {
-          answer = Html("<title>Not Found</title>nothing here", "404 Not Found");
-        }
-      }
-      send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-      if (stall) {
-        stalled_.push_back(c);
+      std::lock_guard<std::mutex> lock(mutex_);
+      clients_.push_back(c);
+      workers_.emplace_back([this, c] { Serve(c); });
+    }
+  }
+  void Serve(int c) {
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = recv(c, buf, sizeof(buf), 0);
+      if (n <= 0) return;
+      request.append(buf, static_cast<size_t>(n));
+    }
+    ++requests_;
+    size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
+    std::string path = sp1 == std::string::npos || sp2 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
+    std::string answer;
+    bool stall = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++perPath_[path];
+      if (stalls_.count(path)) {
+        answer = stalls_[path];
+        stall = true;
+      } else if (routes_.count(path)) {
+        answer = routes_[path];
       } else {
-        close(c);
+        answer = Html("<title>Not Found</title>nothing here", "404 Not Found");
       }
     }
+    send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+    // The answer ends with the connection; a stalled one stays open, silent.
+    if (!stall) shutdown(c, SHUT_RDWR);
   }
 
   int fd_ = -1;
@@ -111,7 +122,8 @@ class LocalHttpServer {
   std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, std::string> routes_, stalls_;
-  std::vector<int> stalled_;
+  std::vector<int> clients_;
+  std::vector<std::thread> workers_;
   std::map<std::string, int> perPath_;
 };
 
