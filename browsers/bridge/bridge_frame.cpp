@@ -117,7 +117,11 @@ void BridgeFrame::ShowTab() {
   }
   // The browser's own pages (a new tab, its settings) are no pages to record.
   if (IsBrowserOwnPage(state.url)) state.title.clear();
-  if (state.url != shown_.url) WinSetWindowText(field_, state.url.c_str());
+  // An address put into the field and not yet entered stays: Lumivane sets the
+  // text and presses Enter in two steps, and the browser may speak in between.
+  const bool entering = browser::WindowText(field_) != shown_.url;
+  if (state.url != shown_.url && !entering) WinSetWindowText(field_, state.url.c_str());
+  if (entering) state.url = shown_.url;
   if (!state.loading && state.title != shown_.title)
     WinSetWindowText(frame_, BridgeFrameTitle(family_, layout_, state.title).c_str());
   if (layout_.disableWhileLoading && state.loading != shown_.loading) WinEnableWindow(field_, !state.loading);
@@ -161,7 +165,10 @@ MRESULT EXPENTRY BridgeFrame::FieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     ULONG fs = SHORT1FROMMP(mp1);
     USHORT vk = SHORT2FROMMP(mp2);
     if ((fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) && (vk == VK_ENTER || vk == VK_NEWLINE)) {
-      std::string address = AddressToOpen(browser::WindowText(hwnd));
+      const std::string text = browser::WindowText(hwnd);
+      // The field follows the tab again from here.
+      self->shown_.url = text;
+      std::string address = AddressToOpen(text);
       if (!address.empty()) self->session_->Navigate(address);
       return MRFROMLONG(TRUE);
     }

@@ -128,7 +128,10 @@ void ChromiumSession::Reload() {
 
 void ChromiumSession::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
-  SendToActivePage("Page.stopLoading", json::object());
+  Tab* tab = ActiveTab();
+  if (!tab || tab->pageSession.empty()) return;
+  long id = Send("Page.stopLoading", json::object(), tab->pageSession);
+  if (id > 0) stopRequests_[id] = tab->id;
 }
 
 void ChromiumSession::Activate() {
@@ -291,6 +294,18 @@ void ChromiumSession::AskForPageInfo(Tab& tab) {
 }
 
 void ChromiumSession::PageInfoArrived(long id, const json& message) {
+  // A navigation halted before its page arrived ends without a word of the
+  // browser's: the halt's answer ends the load.
+  auto stop = stopRequests_.find(id);
+  if (stop != stopRequests_.end()) {
+    auto it = tabs_.find(stop->second);
+    stopRequests_.erase(stop);
+    if (it != tabs_.end() && it->second.state.loading) {
+      it->second.stopping = true;
+      AskForPageInfo(it->second);
+    }
+    return;
+  }
   auto request = infoRequests_.find(id);
   if (request == infoRequests_.end()) return;
   auto it = tabs_.find(request->second);

@@ -81,6 +81,7 @@ class ChromiumSession : public bridge::BrowserSession {
   unsigned long clock_ = 0;
   std::map<std::string, Tab> tabs_;  // by tab target id
   std::map<long, std::string> infoRequests_;  // Target.getTargetInfo sent, for the tab
+  std::map<long, std::string> stopRequests_;  // Page.stopLoading sent, for the tab
   std::string reportedTab_;
   bridge::TabState reported_;
   bool reportedOnce_ = false;

@@ -105,6 +105,21 @@ TEST_P(BridgeFrameTest, LoadReloadHaltAndBringingForwardReachTheSession) {
   EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
 }
 
+TEST_P(BridgeFrameTest, AnAddressPutIntoTheFieldIsNotOverwrittenByTheBrowserBeforeEnter) {
+  Show({"http://127.0.0.1/one", "One", false});
+  WinSetWindowText(frame.field(), "http://127.0.0.1/typed");
+  std::thread([&] { frame.ActiveTabChanged({"http://127.0.0.1/other", "Other", false}); }).join();
+  ASSERT_TRUE(PumpUntil([&] { return Title() == "Other"; }));
+  char url[801] = "";
+  WinQueryWindowText(frame.field(), sizeof url, url);
+  EXPECT_STREQ(url, "http://127.0.0.1/typed");
+  WinSendMsg(frame.field(), WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_ENTER));
+  EXPECT_EQ(session.Calls(), (std::vector<std::string>{"navigate http://127.0.0.1/typed"}));
+  // From the Enter on, the field follows the tab again.
+  Show({"http://127.0.0.1/typed", "Typed", false});
+  Show({"http://127.0.0.1/next", "Next", false});
+}
+
 TEST_P(BridgeFrameTest, AnAddressWithAControlCharacterIsNotOpened) {
   Show({"http://127.0.0.1/one", "One", false});
   EXPECT_EQ(LoadUrlIntoBrowser(frame.frame(), "http://127.0.0.1/a\x1b[2Jb"), 1u);

@@ -79,24 +79,23 @@ TEST_F(ChromiumLinkTest, LoadReloadAndHaltThroughTheBrowsersWindowReachChromium)
   ASSERT_TRUE(PumpUntil([&] { return (frame = FindBrowser(0, "")) != 0; }));
 
   server.Route("/one", AgedPage("Page One", 0));
-  const int before = server.requests();
   ASSERT_EQ(LoadUrlIntoBrowser(frame, server.Url("/one").c_str()), 1u);
   ASSERT_TRUE(PumpUntil([&] { return Title(frame) == "Page One"; })) << Title(frame);
   char url[801] = "";
   EXPECT_GT(ReadBrowserUrl(frame, url, sizeof url), 0);
   EXPECT_EQ(std::string(url), server.Url("/one"));
-  EXPECT_GE(server.requests(), before + 1);
+  EXPECT_EQ(server.requests("/one"), 1);
 
   // Reload asks the server again.
-  const int loaded = server.requests();
   EXPECT_EQ(ReloadBrowserPage(frame), 1u);
-  EXPECT_TRUE(PumpUntil([&] { return server.requests() > loaded; }));
+  EXPECT_TRUE(PumpUntil([&] { return server.requests("/one") == 2; }));
   ASSERT_TRUE(PumpUntil([&] { return WinIsWindowEnabled(FindUrlField(frame)); }));
 
   // A page that never ends: the field stays disabled until the halt.
   server.Stall("/stalls", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>The first half");
   ASSERT_EQ(LoadUrlIntoBrowser(frame, server.Url("/stalls").c_str()), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return !WinIsWindowEnabled(FindUrlField(frame)); }));
+  ASSERT_TRUE(PumpUntil([&] { return server.requests("/stalls") == 1 && !WinIsWindowEnabled(FindUrlField(frame)); }))
+      << server.requests("/stalls") << " " << WinIsWindowEnabled(FindUrlField(frame)) << " " << Title(frame);
   PressBrowserMenuItem(frame, "~File", "~Halt loading document");
   EXPECT_TRUE(PumpUntil([&] { return WinIsWindowEnabled(FindUrlField(frame)); }));
 
