@@ -161,7 +161,7 @@ bool BidiSession::Start(int timeoutMs, std::string& error) {
   };
   auto tree = std::make_shared<Tree>();
   Command("browsingContext.getTree", {{"maxDepth", 0}}, [this, tree](const json* r, const json* e) {
-    if (r) ApplyTree(*r);
+    if (r) ApplyTree(*r, false);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!r) tree->error = e && e->is_string() ? e->get<std::string>() : "failed";
     tree->done = true;
@@ -179,16 +179,36 @@ bool BidiSession::Start(int timeoutMs, std::string& error) {
   return true;
 }
 
-void BidiSession::ApplyTree(const json& result) {
+void BidiSession::ApplyTree(const json& result, bool newTabsActive) {
   const json* contexts = Member(result, "contexts");
   if (!contexts || !contexts->is_array()) return;
-  std::vector<std::string> ids;
+  std::vector<std::string> ids, added;
   for (const json& c : *contexts) {
     std::string id = TextMember(c, "context");
-    if (id.empty()) continue;
+    if (!id.empty()) ids.push_back(id);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Tabs the browser no longer lists have gone without a word.
+    for (auto it = tabs_.begin(); it != tabs_.end();) {
+      if (std::find(ids.begin(), ids.end(), it->first) == ids.end()) {
+        recency_.erase(std::remove(recency_.begin(), recency_.end(), it->first), recency_.end());
+        if (active_ == it->first) active_ = recency_.empty() ? std::string() : recency_.back();
+        it = tabs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const std::string& id : ids)
+      if (!tabs_.count(id)) added.push_back(id);
+  }
+  for (const json& c : *contexts) {
+    std::string id = TextMember(c, "context");
+    if (std::find(added.begin(), added.end(), id) == added.end()) continue;
     std::string url = TextMember(c, "url");
-    SetTab(id, &url, false);
-    ids.push_back(id);
+    SetTab(id, &url, newTabsActive);
+    std::lock_guard<std::mutex> lock(mutex_);
+    tabs_[id].clientWindow = TextMember(c, "clientWindow");
   }
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -200,7 +220,27 @@ void BidiSession::ApplyTree(const json& result) {
     }
     Report(lock);
   }
-  for (const std::string& id : ids) ReadTitle(id);
+  for (const std::string& id : added) ReadTitle(id);
+}
+
+void BidiSession::RefreshTree() {
+  Command("browsingContext.getTree", {{"maxDepth", 0}}, [this](const json* r, const json*) {
+    if (r) ApplyTree(*r, true);
+    std::vector<std::pair<std::string, json>> replay;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // A context that the browser does not list as a tab is a frame inside a
+      // page, or has gone, or was never shown (a new tab's page made ready in
+      // advance): its events, its announcement too, are passed over from now on.
+      for (const auto& [method, params] : deferred_) {
+        std::string context = TextMember(params, "context");
+        if (!tabs_.count(context)) frames_.insert(context);
+      }
+      replay.swap(deferred_);
+      refreshing_ = false;
+    }
+    for (const auto& [method, params] : replay) HandleEvent(method, params);
+  });
 }
 
 void BidiSession::SetTab(const std::string& context, const std::string* url, bool activate) {
@@ -222,22 +262,52 @@ void BidiSession::SetTab(const std::string& context, const std::string* url, boo
 void BidiSession::HandleEvent(const std::string& method, const json& params) {
   std::string context = TextMember(params, "context");
   if (context.empty()) return;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // While the tree is asked for, events wait, so that they keep their order.
+    if (refreshing_) {
+      deferred_.emplace_back(method, params);
+      return;
+    }
+    // A context never announced (the browser may swap a tab's context, as for a
+    // new tab's page) is looked up in the tree before its event counts.
+    if (frames_.count(context) && method != "browsingContext.contextDestroyed") return;
+    bool known = tabs_.count(context) > 0;
+    if (!known && method != "browsingContext.contextCreated" && method != "browsingContext.contextDestroyed") {
+      refreshing_ = true;
+      deferred_.emplace_back(method, params);
+      lock.unlock();
+      RefreshTree();
+      return;
+    }
+  }
+  ApplyEvent(method, params, context);
+}
+
+void BidiSession::ApplyEvent(const std::string& method, const json& params, const std::string& context) {
   const json* urlMember = Member(params, "url");
   std::string url = urlMember && urlMember->is_string() ? urlMember->get<std::string>() : std::string();
   const std::string* newUrl = urlMember && urlMember->is_string() ? &url : nullptr;
 
   if (method == "browsingContext.contextCreated") {
     const json* parent = Member(params, "parent");
+    std::string window = TextMember(params, "clientWindow");
     // Frames inside a page are not tabs.
-    if (parent && !parent->is_null()) return;
+    if (parent && !parent->is_null()) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      frames_.insert(context);
+      return;
+    }
     SetTab(context, newUrl, true);
     std::unique_lock<std::mutex> lock(mutex_);
+    if (!window.empty()) tabs_[context].clientWindow = window;
     Report(lock);
     return;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!tabs_.count(context)) return;  // a frame's event, or a tab not known
+    if (method == "browsingContext.contextDestroyed") frames_.erase(context);
+    if (!tabs_.count(context)) return;  // a frame's event
   }
   if (method == "browsingContext.contextDestroyed") {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -375,9 +445,30 @@ void BidiSession::Stop() {
 }
 
 void BidiSession::Activate() {
-  std::string context = ActiveContext();
-  if (context.empty()) return;
-  Command("browsingContext.activate", {{"context", context}});
+  std::string context, window;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context = active_;
+    auto it = tabs_.find(context);
+    if (it == tabs_.end()) return;
+    window = it->second.clientWindow;
+  }
+  // Activating a tab focuses its window but leaves a minimized one minimized:
+  // such a window is restored first.
+  Command("browser.getClientWindows", json::object(), [this, context, window](const json* r, const json*) {
+    const json* windows = r ? Member(*r, "clientWindows") : nullptr;
+    bool minimized = false;
+    if (windows && windows->is_array() && !window.empty()) {
+      for (const json& w : *windows)
+        if (TextMember(w, "clientWindow") == window && TextMember(w, "state") == "minimized") minimized = true;
+    }
+    if (!minimized) {
+      Command("browsingContext.activate", {{"context", context}});
+      return;
+    }
+    Command("browser.setClientWindowState", {{"clientWindow", window}, {"state", "normal"}},
+            [this, context](const json*, const json*) { Command("browsingContext.activate", {{"context", context}}); });
+  });
 }
 
 void BidiSession::End(bool closeBrowser, int timeoutMs) {

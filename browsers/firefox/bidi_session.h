@@ -6,7 +6,9 @@
 // The active tab is the top-level browsing context that the user last gave a
 // page: one just opened (a new tab or window) or one that started a navigation.
 // The protocol tells of no plain switch between tabs; that is seen at the tab's
-// next navigation.
+// next navigation. A context that shows up without being announced (the browser
+// swaps a new tab's context when its first page loads) is looked up in the
+// browser's list of tabs, and a tab found there first is a new, active one.
 //
 // The page's title is read from the document's <title> element with
 // browsingContext.locateNodes, without running script in the page. Stop is the one
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -48,6 +51,7 @@ class BidiSession {
   void Navigate(const std::string& url);
   void Reload();
   void Stop();
+  // Restores the tab's window when it is minimized, then activates the tab.
   void Activate();
 
   // Ends the session, closing the browser with it when closeBrowser; waits up to
@@ -63,6 +67,7 @@ class BidiSession {
     std::string title;  // empty until the document's title was read
     bool loading = false;
     uint64_t navigation = 0;  // counts navigations, so a late title is dropped
+    std::string clientWindow;  // the browser window that holds the tab
   };
   using Reply = std::function<void(const nlohmann::json* result, const nlohmann::json* error)>;
 
@@ -72,6 +77,9 @@ class BidiSession {
   bool Call(const std::string& method, nlohmann::json params, int timeoutMs, nlohmann::json& result,
             std::string& error);
   void HandleEvent(const std::string& method, const nlohmann::json& params);
+  void ApplyEvent(const std::string& method, const nlohmann::json& params, const std::string& context);
+  // Asks for the top-level contexts; the events that came meanwhile follow.
+  void RefreshTree();
   // Adds or updates a top-level tab; `activate` makes it the active one.
   void SetTab(const std::string& context, const std::string* url, bool activate);
   // Reads the tab's title; `loaded`: the page has loaded, and counts as loaded
@@ -80,7 +88,9 @@ class BidiSession {
   // Reports the active tab when its state differs from the last report; releases
   // the lock first. Only on the channel's thread, so reports keep their order.
   void Report(std::unique_lock<std::mutex>& lock);
-  void ApplyTree(const nlohmann::json& result);
+  // Takes the browser's list of tabs: gone ones are dropped, new ones added (and
+  // made the active one when `newTabsActive`).
+  void ApplyTree(const nlohmann::json& result, bool newTabsActive);
   std::string ActiveContext();
 
   MessageChannel& channel_;
@@ -91,6 +101,9 @@ class BidiSession {
   uint64_t nextId_ = 1;
   std::map<uint64_t, Reply> pending_;
   std::map<std::string, Tab> tabs_;    // top-level contexts by id
+  std::set<std::string> frames_;       // contexts inside pages, whose events are passed over
+  bool refreshing_ = false;            // the tree was asked for; events wait in deferred_
+  std::vector<std::pair<std::string, nlohmann::json>> deferred_;
   std::vector<std::string> recency_;   // tab ids, the most recently active last
   std::string active_;
   bool reported_ = false;

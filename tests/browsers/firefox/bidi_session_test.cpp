@@ -197,18 +197,53 @@ TEST_F(BidiSessionTest, TheActiveTabFollowsNewTabsNavigationsAndClosedTabs) {
   EXPECT_EQ(Last().title, "B");
 }
 
+TEST_F(BidiSessionTest, ATabNeverAnnouncedIsLookedUpAndItsEventsKeepTheirOrder) {
+  Start();
+  Navigate("T1", "http://a.example/", "A");
+  // The browser swaps the tab's context for a new one without announcing it.
+  browser.answers.erase("browsingContext.getTree");
+  browser.Event("browsingContext.domContentLoaded", {{"context", "T3"}, {"url", "http://b.example/"}});
+  ASSERT_EQ(browser.sent.back()["method"], "browsingContext.getTree");
+  json ask = browser.sent.back();
+  // What comes while the tree is asked for waits for it: a page made ready for a
+  // new tab, which the tree will not list, and the load of the swapped tab.
+  browser.Event("browsingContext.contextCreated", {{"context", "P1"}, {"url", "about:blank"}, {"parent", nullptr}});
+  browser.Event("browsingContext.load", {{"context", "T3"}, {"url", "http://b.example/"}});
+  EXPECT_EQ(Last().url, "http://a.example/");
+  json tabs = json::array({{{"context", "T3"}, {"url", "http://b.example/"}, {"parent", nullptr}}});
+  browser.session->Receive(FakeBrowser::Success(ask, {{"contexts", tabs}}).dump());
+  // T1, no longer listed, has gone; T3 is the active tab, its load seen after.
+  EXPECT_EQ(Last().url, "http://b.example/");
+  browser.AnswerTitle("B");
+  EXPECT_EQ(Last().title, "B");
+  EXPECT_FALSE(Last().loading);
+  session.Reload();
+  EXPECT_EQ(browser.sent.back()["params"]["context"], "T3");
+  // A context that the tree does not list is a frame: asked about once.
+  size_t asked = browser.Sent("browsingContext.getTree").size();
+  browser.Event("browsingContext.load", {{"context", "F9"}, {"url", "http://f.example/"}});
+  browser.session->Receive(FakeBrowser::Success(browser.sent.back(), {{"contexts", tabs}}).dump());
+  browser.Event("browsingContext.load", {{"context", "F9"}, {"url", "http://f.example/2"}});
+  browser.Event("browsingContext.navigationStarted", {{"context", "P1"}, {"url", "http://p.example/"}});
+  EXPECT_EQ(browser.Sent("browsingContext.getTree").size(), asked + 1);
+  EXPECT_EQ(Last().url, "http://b.example/");
+}
+
 TEST_F(BidiSessionTest, RequestsGoToTheActiveTab) {
   session.Navigate("http://x.example/");
   EXPECT_TRUE(browser.sent.empty());  // no tab yet: nothing is sent
+  browser.answers["browser.getClientWindows"] = [](const json& c) {
+    return FakeBrowser::Success(c, {{"clientWindows", json::array({{{"clientWindow", "W1"}, {"state", "normal"}}})}});
+  };
   Start();
   size_t before = browser.sent.size();
   session.Navigate("http://x.example/'+alert(1)+'");
   session.Reload();
   session.Stop();
   session.Activate();
-  ASSERT_EQ(browser.sent.size(), before + 4);
+  ASSERT_EQ(browser.sent.size(), before + 5);
   json navigate = browser.sent[before], reload = browser.sent[before + 1], stop = browser.sent[before + 2],
-       activate = browser.sent[before + 3];
+       activate = browser.sent[before + 4];
   EXPECT_EQ(navigate["method"], "browsingContext.navigate");
   EXPECT_EQ(navigate["params"], json({{"context", "T1"}, {"url", "http://x.example/'+alert(1)+'"}, {"wait", "none"}}));
   EXPECT_EQ(reload["method"], "browsingContext.reload");
@@ -220,6 +255,33 @@ TEST_F(BidiSessionTest, RequestsGoToTheActiveTab) {
   EXPECT_TRUE(stop["params"]["target"]["sandbox"].is_string());
   EXPECT_EQ(activate["method"], "browsingContext.activate");
   EXPECT_EQ(activate["params"], json({{"context", "T1"}}));
+}
+
+TEST_F(BidiSessionTest, ActivatingRestoresAMinimizedWindowFirst) {
+  tree = json::array({{{"context", "T1"}, {"url", "http://a.example/"}, {"parent", nullptr}, {"clientWindow", "W1"}}});
+  std::string state = "minimized";
+  browser.answers["browser.getClientWindows"] = [&state](const json& c) {
+    json windows = json::array({{{"clientWindow", "W0"}, {"state", "normal"}}, {{"clientWindow", "W1"}, {"state", state}}});
+    return FakeBrowser::Success(c, {{"clientWindows", windows}});
+  };
+  browser.answers["browser.setClientWindowState"] = [](const json& c) { return FakeBrowser::Success(c, json::object()); };
+  Start();
+  size_t before = browser.sent.size();
+  session.Activate();
+  ASSERT_EQ(browser.sent.size(), before + 3);
+  EXPECT_EQ(browser.sent[before + 1]["method"], "browser.setClientWindowState");
+  EXPECT_EQ(browser.sent[before + 1]["params"], json({{"clientWindow", "W1"}, {"state", "normal"}}));
+  EXPECT_EQ(browser.sent[before + 2]["method"], "browsingContext.activate");
+  // A window on the screen is only activated; so is any when the browser cannot tell.
+  state = "maximized";
+  session.Activate();
+  EXPECT_EQ(browser.sent.back()["method"], "browsingContext.activate");
+  EXPECT_EQ(browser.Sent("browser.setClientWindowState").size(), 1u);
+  browser.answers["browser.getClientWindows"] = [](const json& c) {
+    return json{{"type", "error"}, {"id", c["id"]}, {"error", "unknown command"}};
+  };
+  session.Activate();
+  EXPECT_EQ(browser.sent.back()["method"], "browsingContext.activate");
 }
 
 TEST_F(BidiSessionTest, AStoppedLoadEndsOnceTheStopHasRun) {
