@@ -254,6 +254,18 @@ TEST_F(HttpHeadTest, GoesThroughTinyproxyUnlessTheHostIsAnException) {
   EXPECT_NE(proxy->Log().find(url), std::string::npos) << proxy->Log();
 }
 
+TEST_F(HttpHeadTest, ProxiesOfTheEnvironmentAreNotUsed) {
+  ScriptedServer server(Answer("HTTP/1.0 200 OK\r\n\r\n"));
+  ScriptedServer elsewhere(Answer("HTTP/1.0 200 OK\r\n\r\n"));
+  const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(elsewhere.port());
+  testenv::ScopedEnv http("http_proxy", proxyUrl.c_str());
+  testenv::ScopedEnv all("ALL_PROXY", proxyUrl.c_str());
+  Request request("http://127.0.0.1:" + std::to_string(server.port()) + "/page");
+  EXPECT_EQ(HttpHead(&request), 1);
+  EXPECT_EQ(server.accepted(), 1);
+  EXPECT_EQ(elsewhere.accepted(), 0);
+}
+
 TEST_F(HttpHeadTest, TunnelRequestCarriesHostAndUserAgentOnly) {
   testenv::ScopedEnv fast("PM_TIME_SCALE", "0.01");
   // The proxy grants the tunnel; the server behind it never speaks TLS.
