@@ -42,21 +42,6 @@ char* TrimBlanks(char* text) {
   return text;
 }
 
-char* Substring(const char* src, char* dst, LONG start, LONG length) {
-  LONG srcLength = static_cast<LONG>(std::strlen(src));
-  if (start < 0 || start > srcLength || length <= 0) {
-    dst[0] = '\0';
-    return dst;
-  }
-  // dst may not overlap src, as in the original; copy what exists, then pad.
-  LONG available = srcLength - start;
-  LONG copied = available < length ? available : length;
-  std::memmove(dst, src + start, static_cast<size_t>(copied));
-  std::memset(dst + copied, ' ', static_cast<size_t>(length - copied));
-  dst[length] = '\0';
-  return dst;
-}
-
 // For n = 1 out is always written. For a larger n with fewer words in text, out
 // becomes empty only when text holds exactly n - 1 words followed by at least one
 // separator, and is left as it was otherwise.

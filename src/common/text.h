@@ -18,9 +18,6 @@ LONG FindLastChar(char ch, const char* text);
 char* LowerCaseAscii(char* text);
 // Removes leading and trailing blanks, tabs and newlines in place; returns text.
 char* TrimBlanks(char* text);
-// Exactly length characters of src from start, padded with blanks past its end, and
-// a NUL; empty when start is beyond the end of src or length is 0 or less.
-char* Substring(const char* src, char* dst, LONG start, LONG length);
 // Copies the n-th word (from 1) of text into out; see text.cpp for the rules on
 // texts with fewer words.
 void GetWord(const char* text, char* out, LONG n);

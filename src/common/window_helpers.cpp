@@ -34,5 +34,3 @@ void EnsureWindowVisible(HWND hwnd) {
     WinSetWindowPos(hwnd, 0, (screenCx - cx) / 2, (screenCy - cy) / 2, cx, cy, SWP_SIZE | SWP_MOVE);
   }
 }
-
-HPOINTER LoadPointer(ULONG id) { return WinLoadPointer(HWND_DESKTOP, 0, id); }

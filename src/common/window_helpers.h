@@ -1,5 +1,4 @@
-// Window helpers shared by the windows that restore their places and load their
-// pointers.
+// Window helpers shared by the windows that restore their places.
 #pragma once
 
 #include "pmtypes.h"
@@ -8,5 +7,3 @@
 // restored and raised; one too small or off the screen gets 60 % of the screen's
 // width and height, centred.
 void EnsureWindowVisible(HWND hwnd);
-// The mouse-pointer resource id of the program's own resources; 0 on failure.
-HPOINTER LoadPointer(ULONG id);

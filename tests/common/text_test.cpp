@@ -37,18 +37,6 @@ TEST(TrimBlanks, Cases) {
   }
 }
 
-TEST(Substring, PadsPastTheEndAndEmptiesBeyondIt) {
-  struct Case {
-    LONG start;
-    LONG length;
-    const char* out;
-  } cases[] = {{1, 4, "bc  "}, {3, 2, "  "}, {4, 2, ""}, {0, 0, ""}, {0, -1, ""}, {0, 3, "abc"}, {1, 1, "b"}};
-  for (const Case& c : cases) {
-    char dst[16] = "garbage";
-    EXPECT_STREQ(Substring("abc", dst, c.start, c.length), c.out) << c.start << "," << c.length;
-  }
-}
-
 TEST(GetWord, WordsAndWhatHappensWithFewer) {
   struct Case {
     const char* text;

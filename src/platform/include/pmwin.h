@@ -175,11 +175,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 #define QW_FRAMEOWNER 8
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
-BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
-BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 BOOL WinIsChild(HWND hwnd, HWND hwndParent);
-HWND WinQueryDesktopWindow(HAB hab, HDC hdc);
-HWND WinQueryObjectWindow(HWND hwndDesktop);
 
 // Texts, through WM_QUERYWINDOWPARAMS and WM_SETWINDOWPARAMS.
 #define WPM_TEXT 0x0001u
@@ -211,7 +207,6 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-BOOL WinInSendMsg(HAB hab);
 
 // ---- Position, size and state ----------------------------------------------------
 #define SWP_SIZE 0x0001u
@@ -248,7 +243,6 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinIsWindowVisible(HWND hwnd);
-BOOL WinIsWindowShowing(HWND hwnd);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinUpdateWindow(HWND hwnd);
@@ -258,7 +252,6 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
-HWND WinQueryActiveWindow(HWND hwndDesktop);
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
 // ---- Frames ----------------------------------------------------------------------
@@ -384,7 +377,6 @@ BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 #define SPTR_ICONWARNING 13
 #define SPTR_APPICON 14
 BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
-BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);
@@ -458,7 +450,6 @@ LONG PmDialogUnitsToPixelsY(LONG units);
 #define PP_BORDERCOLOR 11u
 #define PP_FONTNAMESIZE 15u
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 
 // ---- Buttons ---------------------------------------------------------------------
 #define BS_PUSHBUTTON 0u

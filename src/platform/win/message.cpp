@@ -95,8 +95,6 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return result;
 }
 
-BOOL WinInSendMsg(HAB) { return inSendFromOtherThread > 0; }
-
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (PmIsForeignHwnd(hwnd)) return PmForeign() ? PmForeign()->PostMsg(hwnd, msg, mp1, mp2) : FALSE;
   QMSG q{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};

@@ -69,11 +69,6 @@ QPixmap PmPointerPixmap(HPOINTER hptr) {
   return it == pointers().end() ? QPixmap() : it->second.pixmap;
 }
 
-HPOINTER PmPointerFromPixmap(const QPixmap& pixmap) {
-  if (pixmap.isNull()) return 0;
-  return PmOnMain([&] { return Add(Pointer{pixmap, Qt::ArrowCursor, false}); });
-}
-
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   return PmOnMain([&]() -> HPOINTER {
     auto it = systemPointers().find(iptr);
@@ -128,13 +123,6 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
     QPoint p = QCursor::pos();
     pptl->x = p.x();
     pptl->y = PmDesktopHeight() - 1 - p.y();
-    return TRUE;
-  });
-}
-
-BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
-  return PmOnMain([&]() -> BOOL {
-    QCursor::setPos(x, PmDesktopHeight() - 1 - y);
     return TRUE;
   });
 }

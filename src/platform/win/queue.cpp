@@ -338,11 +338,6 @@ bool PmPostToQueue(HMQ hmq, const QMSG& msg) {
   return true;
 }
 
-bool PmHasMainQueue() {
-  std::lock_guard<std::mutex> lock(queuesMutex);
-  return mainQueue != nullptr;
-}
-
 HMQ PmMainQueueHandle() {
   std::lock_guard<std::mutex> lock(queuesMutex);
   return mainQueue ? mainQueue->hmq : 0;

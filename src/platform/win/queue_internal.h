@@ -29,7 +29,6 @@ void PmWakeMainThread();
 PmQueue* PmCurrentQueue();
 // Posts to a queue (0: the main thread's). False when there is no such queue.
 bool PmPostToQueue(HMQ hmq, const QMSG& msg);
-bool PmHasMainQueue();
 HMQ PmMainQueueHandle();
 // Runs fn on the main thread later, without waiting.
 void PmPostToMainThread(const std::function<void()>& fn);

@@ -111,23 +111,6 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, PVOID pb) {
   });
 }
 
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG) {
-  return PmOnMain([&]() -> ULONG {
-    PmWindow* w = PmWindowFromHwnd(hwnd);
-    if (!w || !pbBuf) return 0;
-    for (ULONG id : {id1, id2}) {
-      if (id == 0) continue;
-      auto it = w->presParams.find(id);
-      if (it == w->presParams.end()) continue;
-      ULONG n = std::min<ULONG>(cbBuf, static_cast<ULONG>(it->second.size() + (id == PP_FONTNAMESIZE ? 1 : 0)));
-      std::memcpy(pbBuf, it->second.c_str(), n);
-      if (pulId) *pulId = id;
-      return n;
-    }
-    return 0;
-  });
-}
-
 void PmTextChanged(PmWindow* w) {
   if (!w->widget) return;
   if (w->widget->isWindow()) w->widget->setWindowTitle(PmTextToQString(w->text));

@@ -40,9 +40,6 @@ void PmServePeerRequests();
 // window in the low bits. Tag 0 holds the special handles (HWND_DESKTOP ...).
 #define PM_HWND_INDEX_BITS 20u
 ULONG PmProcessTag();
-// The ipc family sets a tag that no other running process uses, before the first
-// window is created.
-void PmSetProcessTag(ULONG tag);
 // The ipc family registers at load time how this process claims its slot among
 // the processes of the desktop, as a control registers its class:
 // `const PmIpcRegistration registration(ClaimProcessTag);`. The claim starts the
@@ -176,7 +173,6 @@ LONG PmDesktopHeight();
 
 // ---- Pointers and icons ----------------------------------------------------------
 QPixmap PmPointerPixmap(HPOINTER hptr);
-HPOINTER PmPointerFromPixmap(const QPixmap& pixmap);
 
 // ---- Inspection (tools and tests) ----------------------------------------------------
 // The rectangle of the window's widget as Qt places it (origin at the top left of

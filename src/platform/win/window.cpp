@@ -120,7 +120,6 @@ ULONG PmProcessTag() {
   return processTag.load();
 }
 PmIpcRegistration::PmIpcRegistration(ULONG (*claim)()) { claimProcessTag.store(claim); }
-void PmSetProcessTag(ULONG tag) { processTag = tag & ((1u << (32 - PM_HWND_INDEX_BITS)) - 1); }
 bool PmIsForeignHwnd(HWND hwnd) { return PmHwndTag(hwnd) != 0 && PmHwndTag(hwnd) != PmProcessTag(); }
 void PmSetForeignWindows(PmForeignWindows* forwarder) { foreignWindows = forwarder; }
 PmForeignWindows* PmForeign() {
@@ -196,12 +195,6 @@ PmWindow* PmWindowFromHwnd(HWND hwnd) {
 QWidget* PmWidgetFromHwnd(HWND hwnd) {
   PmWindow* w = PmWindowFromHwnd(hwnd);
   return w ? w->widget : nullptr;
-}
-
-std::vector<HWND> PmAllWindows() {
-  std::vector<HWND> out;
-  for (auto& [h, w] : windows()) out.push_back(h);
-  return out;
 }
 
 std::vector<HWND> PmChildren(HWND hwnd) {
@@ -512,37 +505,6 @@ BOOL WinIsChild(HWND hwnd, HWND parent) {
     return FALSE;
   });
 }
-
-BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
-  return PmOnMain([&]() -> BOOL {
-    PmWindow* w = PmWindowFromHwnd(hwnd);
-    if (!w || (newParent != HWND_DESKTOP && newParent != HWND_OBJECT && !PmWindowFromHwnd(newParent))) return FALSE;
-    Unlink(w);
-    w->parent = newParent;
-    LinkBehind(w, HWND_TOP);
-    bool visible = (w->style & WS_VISIBLE) != 0;
-    if (w->widget) {
-      w->widget->setParent(newParent == HWND_DESKTOP || newParent == HWND_OBJECT ? nullptr : PmWidgetFromHwnd(newParent));
-      PmSyncGeometry(w);
-    } else {
-      CreateWidgetFor(w);
-    }
-    if (w->widget) w->widget->setVisible(visible && newParent != HWND_OBJECT);
-    return TRUE;
-  });
-}
-
-BOOL WinSetOwner(HWND hwnd, HWND owner) {
-  return PmOnMain([&]() -> BOOL {
-    PmWindow* w = PmWindowFromHwnd(hwnd);
-    if (!w) return FALSE;
-    w->owner = owner == HWND_DESKTOP ? 0 : owner;
-    return TRUE;
-  });
-}
-
-HWND WinQueryDesktopWindow(HAB, HDC) { return HWND_DESKTOP; }
-HWND WinQueryObjectWindow(HWND) { return HWND_OBJECT; }
 
 // ---- Texts ------------------------------------------------------------------------------------
 

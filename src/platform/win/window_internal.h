@@ -54,8 +54,6 @@ POINTL PmKeepOnDesktop(LONG x, LONG y, LONG cx, LONG cy);
 POINTL PmCentreOnOwner(HWND owner, LONG cx, LONG cy);
 // Height of the space w lives in (the parent's height, or the desktop's).
 LONG PmParentHeight(const PmWindow* w);
-// Every live window, for walks (main thread).
-std::vector<HWND> PmAllWindows();
 // The z-ordered list that holds the children of parent (HWND_DESKTOP: top-level
 // windows; HWND_OBJECT: object windows), or 0.
 std::vector<HWND>* PmSiblingList(HWND parent);

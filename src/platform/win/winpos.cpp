@@ -285,13 +285,6 @@ BOOL WinIsWindowVisible(HWND hwnd) {
   });
 }
 
-BOOL WinIsWindowShowing(HWND hwnd) {
-  return PmOnMain([&]() -> BOOL {
-    PmWindow* w = PmWindowFromHwnd(hwnd);
-    return w && w->widget && w->widget->isVisible() && !w->minimized;
-  });
-}
-
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   return PmOnMain([&]() -> BOOL {
     PmWindow* w = PmWindowFromHwnd(hwnd);
@@ -455,13 +448,6 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
     top->activateWindow();
     PmSetModelActive(PmHwndFromWidget(top));
     return TRUE;
-  });
-}
-
-HWND WinQueryActiveWindow(HWND) {
-  return PmOnMain([&]() -> HWND {
-    HWND h = PmHwndFromWidget(QApplication::activeWindow());
-    return h ? h : PmModelActive();
   });
 }
 
