@@ -1,14 +1,11 @@
 #include "http_connection.h"
 
-#include <curl/curl.h>
-#include <openssl/crypto.h>
-#include <openssl/ssl.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "curl_library.h"
 #include "pmdos.h"
 #include "pmnet.h"
 
@@ -18,34 +15,27 @@ namespace {
 // is looked at after this long.
 constexpr long kIdleLookMs = 1000;
 
-// The TLS library keeps its global state to the end of the process instead of
-// freeing it in an exit handler: a request thread still at work while the process
-// ends (one that overran its time-out, or one the end of the program could not
-// wait for) goes on using that state. The first initialisation decides, so it
-// comes before libcurl's.
-bool PrepareCurl() {
-  static const bool ready = [] {
-    if (OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) return false;
-    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  }();
+// libcurl's functions, loaded at the first connection; null when they cannot be.
+const CurlLibrary* PrepareCurl() {
+  const CurlLibrary* curl = LoadCurl();
   pmnet::sock_init();
-  return ready;
+  return curl;
 }
 
 // "scheme://host:port/" for libcurl; empty when host is no valid host name, so
 // that no text of an address can pass for user information, a path or a second
 // host.
-std::string UrlOf(const char* scheme, const char* host, int port) {
-  std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+std::string UrlOf(const CurlLibrary& curl, const char* scheme, const char* host, int port) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl.url(), curl.url_cleanup);
   const std::string portText = std::to_string(port);
-  if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, scheme, 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_HOST, host, 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK)
+  if (!url || curl.url_set(url.get(), CURLUPART_SCHEME, scheme, 0) != CURLUE_OK ||
+      curl.url_set(url.get(), CURLUPART_HOST, host, 0) != CURLUE_OK ||
+      curl.url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK)
     return "";
   char* text = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return "";
+  if (curl.url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return "";
   std::string result = text;
-  curl_free(text);
+  curl.free(text);
   return result;
 }
 
@@ -60,7 +50,9 @@ bool WaitSocket(int socket, bool forWrite, const WaitDeadline& deadline) {
 
 }  // namespace
 
-ThreadTlsState::~ThreadTlsState() { OPENSSL_thread_stop(); }
+ThreadTlsState::~ThreadTlsState() {
+  if (const CurlLibrary* curl = LoadedCurl()) curl->thread_stop();
+}
 
 WaitDeadline::WaitDeadline(ULONG timeoutMs)
     : scale_(PmTimeScale()),
@@ -88,9 +80,10 @@ std::unique_ptr<HttpConnection> HttpConnection::Open(const ConnectPlan& plan, UL
 }
 
 HttpConnection::~HttpConnection() {
-  if (multi_ && easy_) curl_multi_remove_handle(multi_, easy_);
-  if (easy_) curl_easy_cleanup(easy_);
-  if (multi_) curl_multi_cleanup(multi_);
+  if (!curl_) return;
+  if (multi_ && easy_) curl_->multi_remove_handle(multi_, easy_);
+  if (easy_) curl_->easy_cleanup(easy_);
+  if (multi_) curl_->multi_cleanup(multi_);
 }
 
 int HttpConnection::OnSocket(CURL*, int socket, int what, void* self, void*) {
@@ -102,52 +95,53 @@ int HttpConnection::OnSocket(CURL*, int socket, int what, void* self, void*) {
 
 int HttpConnection::Connect(const ConnectPlan& plan, const WaitDeadline& deadline) {
   if (!ValidPort(plan.port) || (plan.tunnel && !ValidPort(plan.proxyPort))) return 0;
-  if (!PrepareCurl()) return 0;
-  const std::string url = UrlOf(plan.tls ? "https" : "http", plan.host, plan.port);
-  const std::string proxy = plan.tunnel ? UrlOf("http", plan.proxyHost, plan.proxyPort) : "";
+  curl_ = PrepareCurl();
+  if (!curl_) return 0;
+  const std::string url = UrlOf(*curl_, plan.tls ? "https" : "http", plan.host, plan.port);
+  const std::string proxy = plan.tunnel ? UrlOf(*curl_, "http", plan.proxyHost, plan.proxyPort) : "";
   if (url.empty() || (plan.tunnel && proxy.empty())) return 0;
 
-  multi_ = curl_multi_init();
-  easy_ = curl_easy_init();
+  multi_ = curl_->multi_init();
+  easy_ = curl_->easy_init();
   if (!multi_ || !easy_) return 0;
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, OnSocket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_->multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, OnSocket);
+  curl_->multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
 
   CURL* easy = easy_;
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_->easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // Only the connection: the request and its answer are our own bytes.
-  curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+  curl_->easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
   // Signals stay the program's (SIGPIPE is ignored by sock_init); a name lookup
   // still running when the request is stopped is left to end on its own.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   // The proxy is the settings' alone, never one from the environment; its
   // exceptions have been applied when the plan was made.
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+  curl_->easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
   if (plan.tunnel) {
-    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
-    curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lumivane 2.0");
+    curl_->easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP_1_0));
+    curl_->easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    curl_->easy_setopt(easy, CURLOPT_USERAGENT, "Lumivane 2.0");
     // The CONNECT request carries Host and User-Agent and nothing else.
     static curl_slist noProxyConnection{const_cast<char*>("Proxy-Connection:"), nullptr};
-    curl_easy_setopt(easy, CURLOPT_PROXYHEADER, &noProxyConnection);
-    curl_easy_setopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+    curl_->easy_setopt(easy, CURLOPT_PROXYHEADER, &noProxyConnection);
+    curl_->easy_setopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
   }
   if (plan.tls) {
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     const char* anchors = std::getenv(kTrustAnchorsVariable);
     if (anchors && *anchors) {
-      curl_easy_setopt(easy, CURLOPT_CAINFO, anchors);
-      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+      curl_->easy_setopt(easy, CURLOPT_CAINFO, anchors);
+      curl_->easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
   }
-  if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return 0;
+  if (curl_->multi_add_handle(multi_, easy_) != CURLM_OK) return 0;
   if (!RunUntilConnected(deadline)) return 0;
   curl_socket_t active = CURL_SOCKET_BAD;
-  if (curl_easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &active) != CURLE_OK || active == CURL_SOCKET_BAD) return 0;
+  if (curl_->easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &active) != CURLE_OK || active == CURL_SOCKET_BAD) return 0;
   socket_ = active;
   return 1;
 }
@@ -156,10 +150,10 @@ int HttpConnection::Connect(const ConnectPlan& plan, const WaitDeadline& deadlin
 // for the sockets and the timer that libcurl names.
 int HttpConnection::RunUntilConnected(const WaitDeadline& deadline) {
   int running = 0;
-  if (curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
+  if (curl_->multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
   for (;;) {
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE) return message->data.result == CURLE_OK;
     }
     if (running == 0) return 0;
@@ -167,7 +161,7 @@ int HttpConnection::RunUntilConnected(const WaitDeadline& deadline) {
     const long left = deadline.Left();
     if (left == 0) return 0;
     long timerMs = -1;
-    curl_multi_timeout(multi_, &timerMs);
+    curl_->multi_timeout(multi_, &timerMs);
     if (timerMs < 0) timerMs = kIdleLookMs;
     // Curl's timer counts real time, the layer scales what it is given.
     timerMs = deadline.LayerMs(timerMs);
@@ -183,7 +177,7 @@ int HttpConnection::RunUntilConnected(const WaitDeadline& deadline) {
     const int ready = pmnet::select(sockets.data(), reads, writes, 0, timerMs);
     if (ready < 0) return 0;
     if (ready == 0) {
-      if (curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
+      if (curl_->multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running) != CURLM_OK) return 0;
       continue;
     }
     const std::vector<std::pair<int, int>> before = watched_;
@@ -192,7 +186,7 @@ int HttpConnection::RunUntilConnected(const WaitDeadline& deadline) {
       int events = 0;
       for (int i = 0; i < reads + writes; ++i)
         if (sockets[i] == socket) events |= i < reads ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
-      if (events != 0 && curl_multi_socket_action(multi_, socket, events, &running) != CURLM_OK) return 0;
+      if (events != 0 && curl_->multi_socket_action(multi_, socket, events, &running) != CURLM_OK) return 0;
     }
   }
 }
@@ -201,7 +195,7 @@ int HttpConnection::Send(const char* data, size_t length, const WaitDeadline& de
   size_t sent = 0;
   while (sent < length) {
     size_t n = 0;
-    const CURLcode rc = curl_easy_send(easy_, data + sent, length - sent, &n);
+    const CURLcode rc = curl_->easy_send(easy_, data + sent, length - sent, &n);
     if (rc == CURLE_OK) {
       sent += n;
       continue;
@@ -214,7 +208,7 @@ int HttpConnection::Send(const char* data, size_t length, const WaitDeadline& de
 size_t HttpConnection::Receive(char* buffer, size_t size, const WaitDeadline& deadline) {
   for (;;) {
     size_t n = 0;
-    const CURLcode rc = curl_easy_recv(easy_, buffer, size, &n);
+    const CURLcode rc = curl_->easy_recv(easy_, buffer, size, &n);
     if (rc == CURLE_OK) return n;
     if (rc != CURLE_AGAIN || !WaitSocket(socket_, false, deadline)) return 0;
   }

@@ -16,6 +16,7 @@
 
 typedef void CURL;
 typedef void CURLM;
+struct CurlLibrary;
 
 // Environment variable naming a PEM file whose certificates replace the system's
 // trust anchors for https (the system's store is used when it is not set).
@@ -85,6 +86,7 @@ class HttpConnection {
   int RunUntilConnected(const WaitDeadline& deadline);
   static int OnSocket(CURL* easy, int socket, int what, void* self, void* socketData);
 
+  const CurlLibrary* curl_ = nullptr;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   // The sockets libcurl waits on while it connects, with what it waits for.
