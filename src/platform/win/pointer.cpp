@@ -48,6 +48,14 @@ QPixmap LoadImageBytes(const QByteArray& bytes) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
+  // The resources' images are PNG, which Qt reads itself: named, they spare the
+  // reader from loading every image format plugin to ask it about the bytes (a
+  // good part of drawing the toolbar at start). Other images are recognised as
+  // before.
+  if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+  }
   QImage best;
   int count = std::max(1, reader.imageCount());
   for (int i = 0; i < count && i < 64; ++i) {
