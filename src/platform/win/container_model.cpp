@@ -173,8 +173,11 @@ MRESULT CnrModel::insertRecord(PRECORDCORE first, const RECORDINSERT* ri) {
     at = after + 1;
   }
   // Check the whole chain before changing anything, so a bad chain inserts nothing.
+  // Each record's head is looked up once.
   std::vector<RECORDCORE*> chain;
+  std::vector<ItemHead*> heads;
   chain.reserve(ri->cRecordsInsert);
+  heads.reserve(ri->cRecordsInsert);
   RECORDCORE* record = first;
   bool complete = true;
   for (ULONG i = 0; i < ri->cRecordsInsert; ++i) {
@@ -185,12 +188,14 @@ MRESULT CnrModel::insertRecord(PRECORDCORE first, const RECORDINSERT* ri) {
     }
     head->inserted = 2;
     chain.push_back(record);
+    heads.push_back(head);
     record = record->preccNextRecord;
   }
-  for (RECORDCORE* r : chain) heap_.headOf(r, ItemKind::Record)->inserted = complete ? 1 : 0;
+  for (ItemHead* head : heads) head->inserted = complete ? 1 : 0;
   if (!complete) return 0;
   order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
-  reindex(at);
+  for (size_t k = 0; k < heads.size(); ++k) heads[k]->index = at + k;
+  reindex(at + heads.size());
   if (ri->fInvalidateRecord) repaint(true);
   return MRFROMLONG(static_cast<ULONG>(order_.size()));
 }
