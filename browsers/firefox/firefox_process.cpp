@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,11 @@ bool FirefoxProcess::Start(const LaunchOptions& options, int timeoutMs, std::str
     prefs << kProfilePrefs;
   } else {
     profile_ = options.profile;
+    // A profile named but not there yet is made, for this user alone.
+    if (mkdir(profile_.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot make the profile directory " + profile_;
+      return false;
+    }
   }
   std::string endpointFile = profile_ + "/" + kEndpointFile;
   // A file left by an earlier run would name a port that someone else may hold now.

@@ -103,12 +103,7 @@ void ProgramTest::TypeThreeAddresses(const Browser& browser) {
     expected = jumpList;
   }
   // The month's log holds the same bytes; the significant sites log one access a page.
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  EXPECT_EQ(Log(std::string(kMonths[local.tm_mon]) + std::to_string(local.tm_year + 1900) + ".LOG"), expected);
+  EXPECT_EQ(Log(e2e::MonthlyLogName()), expected);
   EXPECT_EQ(e2e::CountLines(Log("sigsites.log")), 3u);
 }
 

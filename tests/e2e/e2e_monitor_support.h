@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,6 +38,16 @@ inline bool MakeProgramDirectory(const std::string& dir) {
     CopyFile(testenv::DistPath(name), dir + "/" + name);
   char tooLong[kProgramPathSize + 8];
   return SetProgramPaths((dir + "/lumivane").c_str(), tooLong, sizeof tooLong) == 1u;
+}
+
+// The file name of this month's log (MAR1997.LOG), by the local clock.
+inline std::string MonthlyLogName() {
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::string(kMonths[local.tm_mon]) + std::to_string(local.tm_year + 1900) + ".LOG";
 }
 
 // A page titled title, as the local HTTP server answers it.
