@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "bridge_frame.h"
+#include "bridge_main.h"
 #include "browser_drive.h"
 #include "browser_find.h"
 #include "browser_fixture.h"
@@ -151,6 +152,42 @@ TEST(BridgeFrameTitleTest, EachLayoutPutsThePageTitleWhereTheBrowserLinkReadsIt)
   EXPECT_EQ(bridge::BridgeFrameTitle("Chromium", browser::NetscapeLayout(), "A"), "Chromium - [A]");
   EXPECT_EQ(bridge::BridgeFrameTitle("Chromium", browser::ExploreLayout(), "A"), "Chromium - A");
   EXPECT_EQ(bridge::BridgeFrameTitle("Chromium", browser::ExploreLayout(), ""), "Chromium");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BridgeOptionsTest, OptionsAnywhereAndTheFirstOtherWordIsThePage) {
+  struct Row {
+    std::vector<std::string> args;
+    bool ok;
+    const char* layout;
+    const char* profile;
+    const char* address;
+  } rows[] = {
+      {{}, true, "netscape", "", ""},
+      {{"--headless", "--profile=/tmp/p q", "http://a/"}, true, "netscape", "/tmp/p q", "http://a/"},
+      // Lumivane appends the page to the start-up parameters; old parameters pass.
+      {{"-q", "-t", "4", "--layout=explore", "http://b/"}, true, "explore", "", "http://b/"},
+      {{"--layout=mosaic"}, false, "", "", ""},
+      {{"--profile"}, false, "", "", ""},
+      {{"--profile="}, false, "", "", ""},
+      {{"--headless=yes"}, false, "", "", ""},
+      {{"--evaluate=alert(1)"}, false, "", "", ""},
+  };
+  for (const Row& r : rows) {
+    bridge::BridgeOptions options;
+    std::string error;
+    EXPECT_EQ(bridge::ParseBridgeOptions(r.args, options, error), r.ok) << testing::PrintToString(r.args);
+    if (!r.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(options.layout, r.layout);
+    EXPECT_EQ(options.profile, r.profile);
+    EXPECT_EQ(options.address, r.address);
+  }
 }
 
 }  // namespace
