@@ -5,7 +5,6 @@
 #include "pmdos.h"
 
 constexpr ULONG kThreadStack = 61440;
-constexpr ULONG kConnectThreadStack = 32768;
 
 // Returns the new thread's id, 0 when it could not be created.
 TID StartProgramThread(PFNTHREAD procedure, ULONG param, ULONG stack = kThreadStack);
