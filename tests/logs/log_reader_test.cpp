@@ -55,7 +55,7 @@ TEST(LogReader, CutsAsALineReaderAtAnyBlockSize) {
   bytes += std::string(1022, 'x') + "\n";                                 // exactly one buffer, then its LF
   bytes += std::string(1021, 'y') + "\r\n";                               // the CR fills the buffer
   bytes += "Long \x04 " + std::string(3000, 'u') + " \x04 d \x04 t \x04\r\n";  // longer than small blocks
-  bytes += std::string("Nul \x04 a\0b \x04 c \x04\r\n", 20);
+  bytes += std::string("Nul \x04 a\0b \x04 c \x04\r\n", 17);
   bytes += "lone\rCR \x04 u \x04\r\n\r\n\n";
   bytes += "last line without end \x04";
   testenv::WriteFile(path, bytes);
@@ -95,7 +95,7 @@ TEST(ParseLogFields, ANulEndsTheLine) {
     const char* url;
   } cases[] = {
       {std::string("T \x04 u \x04 d \x04 t \x04\r\n"), true, 4, "u"},
-      {std::string("T \x04 u\0rl \x04 d \x04 t \x04\r\n", 24), true, 1, ""},
+      {std::string("T \x04 u\0rl \x04 d \x04 t \x04\r\n", 20), true, 1, ""},
       {std::string("\0T \x04 u \x04\r\n", 10), false, 0, ""},
       {std::string("T \x04\0 u \x04\r\n", 10), true, 1, ""},
   };
