@@ -168,4 +168,24 @@ TEST_F(FirefoxBridgeTest, HaltStopsALoadAndTheBrowsersEndEndsTheBridge) {
   EXPECT_EQ(bridge->WaitForExit(30), 0);
 }
 
+TEST_F(FirefoxBridgeTest, AttachedToARunningFirefoxItLeavesItRunning) {
+  firefox::LaunchOptions options;
+  options.headless = true;
+  firefox::FirefoxProcess running;
+  std::string error;
+  ASSERT_TRUE(running.Start(options, 60000, error)) << error;
+  UseBrowser(0);
+  CopyText(ProgramSettings.Navigator.TasklistStr, sizeof ProgramSettings.Navigator.TasklistStr, "Firefox");
+  testenv::Background attached(testenv::DistPath("firefox-bridge"),
+                               {"--attach=" + std::to_string(running.port()), server.Url("/p1")});
+  server.Route("/p1", e2e::TitledPage("Page 1"));
+  HWND frame = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (frame = FindBrowser(0, "")) != 0 && Title(frame) == "Page 1"; }));
+  // The browser holds one session: a second bridge is refused (exit code 2).
+  testenv::Background second(testenv::DistPath("firefox-bridge"), {"--attach=" + std::to_string(running.port())});
+  EXPECT_EQ(second.WaitForExit(30), 2);
+  EXPECT_TRUE(attached.End());
+  EXPECT_FALSE(running.WaitForExit(0));  // still running after its bridge has gone
+}
+
 }  // namespace
