@@ -2,14 +2,17 @@
 // year) and a log of 5,000 new accesses, and times it from the open to the sorted
 // list (totalling first, as the window does), beside awk totalling the same files
 // and sort(1) ordering the result; the two in turn over several rounds. Also
-// prints the longest stretch the window's thread spent in one message meanwhile:
-// what the user feels as a frozen toolbar.
+// prints the longest a message posted to the window waited meanwhile: what the
+// user feels as a frozen toolbar.
 //   sigsites_bench [ROUNDS]       default 7
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_program.h"
@@ -60,19 +63,43 @@ ULONG RecordCount(HWND frame) {
   return info.cRecords;
 }
 
-// Runs the window's messages until its load thread is done; returns the longest
-// single dispatch.
+// Runs the window's messages as the program's loop does, waiting in WinGetMsg
+// (a loop that spun would take a core from the load thread on a busy machine),
+// until its load thread is done. Meanwhile a watcher posts the window a ping
+// whenever the last one has been answered; returns the longest a ping waited in
+// the queue: how long the window's thread was kept from its messages. Once the
+// load thread has ended, the watcher posts WM_NULL so that the wait does not
+// outlast it.
 double PumpUntilLoaded(HAB hab, HWND frame) {
+  constexpr ULONG kPing = WM_USER + 0x7B00;
   const HWND client = WinWindowFromID(frame, FID_CLIENT);
+  auto* state = static_cast<SigSiteWindowState*>(WinQueryWindowPtr(client, QWL_USER));
+  if (!state) return 0;
+  std::atomic<bool> done{false}, pinging{false};
+  std::atomic<double> pingedAt{0};
+  std::thread watcher([&] {
+    while (state->loadThread != 0) {
+      if (!pinging.exchange(true)) {
+        pingedAt = Seconds();
+        WinPostMsg(client, kPing, MPVOID, MPVOID);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done = true;
+    WinPostMsg(client, WM_NULL, MPVOID, MPVOID);
+  });
   double longest = 0;
-  for (;;) {
-    auto* state = static_cast<SigSiteWindowState*>(WinQueryWindowPtr(client, QWL_USER));
-    if (!state || state->loadThread == 0) return longest;
-    QMSG m;
-    const double start = Seconds();
-    if (WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &m);
-    longest = std::max(longest, Seconds() - start);
+  QMSG m;
+  while (!done && WinGetMsg(hab, &m, 0, 0, 0)) {
+    if (m.hwnd == client && m.msg == kPing) {
+      longest = std::max(longest, Seconds() - pingedAt);
+      pinging = false;
+      continue;
+    }
+    WinDispatchMsg(hab, &m);
   }
+  watcher.join();
+  return longest;
 }
 
 // The anchor: awk totals the same two files per site (the count, and the date and
@@ -120,8 +147,8 @@ int main(int argc, char** argv) {
               rounds);
   PrintMachineLoad();
   const Comparison result = CompareRounds("significant sites window", window, "awk totals + sort", anchor, rounds, kGoal);
-  std::printf("%lu sites shown; longest single message of the window's thread: median %.4f s (it stays free for "
-              "the toolbar)\n",
+  std::printf("%lu sites shown; longest wait of a message posted to the window: median %.4f s (its thread stays "
+              "free for the toolbar)\n",
               static_cast<unsigned long>(shown), StatsOf(stalls).median);
   if (shown != kSites) std::printf("significant sites window: %lu sites shown, not %d FAIL\n",
                                    static_cast<unsigned long>(shown), kSites);
