@@ -342,6 +342,8 @@ void ChromiumSession::TabsListed(const json& infos) {
       TabFound(info);
       continue;
     }
+    // A report without the embedder's word leaves the tab where it was.
+    if (!Field(Field(info, "embedderData"), "tabActive").is_boolean()) continue;
     bool front = InFront(info);
     if (front && !it->second.front) it->second.since = ++clock_;
     it->second.front = front;

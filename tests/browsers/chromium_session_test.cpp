@@ -198,6 +198,12 @@ TEST_F(FakeBrowserTest, FollowsNewTabsTabSwitchesAndClosedTabs) {
   json poll = Expect("Target.getTargets");
   Emit({{"id", poll["id"]}, {"result", {{"targetInfos", tabs}}}});
   EXPECT_TRUE(events.WaitForState("http://one.example/", "One", false)) << events.Last();
+  // A report of the other tab that does not say where it is changes nothing.
+  Emit({{"method", "Target.targetInfoChanged"},
+        {"params", {{"targetInfo", {{"targetId", "2"}, {"type", "tab"}, {"url", "http://two.example/"}}}}}});
+  Emit({{"method", "Target.targetInfoChanged"},
+        {"params", {{"targetInfo", {{"targetId", "F1"}, {"type", "page"}, {"url", "http://one.example/"}, {"title", "One!"}}}}}});
+  EXPECT_TRUE(events.WaitForState("http://one.example/", "One!", false)) << events.Last();
   session->Reload();
   Expect("Page.reload", "P1");
 
