@@ -21,8 +21,9 @@ FirefoxSession::~FirefoxSession() {
   bool started = options_.attach.empty();
   if (bidi_ && open_) bidi_->End(started, 5000);
   socket_.Close();
-  // A browser asked to close has a moment to do so before it is ended.
-  if (started && !process_.WaitForExit(10000)) process_.End(5000);
+  // A browser asked to close has a moment to do so before it is ended; one whose
+  // session never opened (held by someone else, or not answering) is ended at once.
+  if (started && !(open_ && process_.WaitForExit(10000))) process_.End(5000);
 }
 
 bool FirefoxSession::Open(bridge::SessionEvents& events, std::string& error) {
