@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -231,7 +232,8 @@ bool CountLine(SiteList& list, SiteIndex& index, MonthOfDate& months, const Site
     entry = index.Add(record, hash);
     if (!entry) return false;
   }
-  ++entry->accessCount;
+  // The totals file may hold any count: one at the top of the range stays there.
+  if (entry->accessCount < std::numeric_limits<LONG>::max()) ++entry->accessCount;
   StoreSiteField(line.date, entry->lastDate);
   StoreSiteField(line.time, entry->lastTime);
   entry->monthNumber = months.Of(line.date.data(), line.date.size());

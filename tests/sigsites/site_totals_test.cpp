@@ -57,6 +57,13 @@ TEST_F(SiteTotalsTest, FoldsTheLogIntoTheTotalsAndDeletesIt) {
   EXPECT_FALSE(FileExists(dir_.log("$$$tmp$$.000")));
 }
 
+TEST_F(SiteTotalsTest, ACountAtTheTopOfItsRangeStaysThere) {
+  WriteFile(SigSitesTotPath, Total("05/01/97", "09:00am", "busy", 2147483647));
+  WriteFile(SigSitesLogPath, Line("05/02/97", "10:00am", "busy"));
+  ASSERT_EQ(TotalSites(nullptr), 1u);
+  EXPECT_EQ(ReadFile(SigSitesTotPath), Total("05/02/97", "10:00am", "busy", 2147483647));
+}
+
 TEST_F(SiteTotalsTest, WithoutALogTheTotalsStillLoseOldSites) {
   WriteFile(SigSitesTotPath, Total("12/01/96", "09:00am", "gone", 5) + Total("05/01/97", "09:00am", "stays", 3));
   ASSERT_EQ(TotalSites(nullptr), 1u);
