@@ -74,26 +74,4 @@ TEST(DosSearchPath, CurrentDirectoryComesFirstAndGivesAFullPath) {
   EXPECT_EQ(withoutCurrent, std::string(real) + "/other/prog.exe");
 }
 
-TEST(DosQuerySysInfo, BootDriveMillisecondsAndRanges) {
-  ULONG value = 0;
-  ASSERT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &value, sizeof value), NO_ERROR);
-  EXPECT_EQ(value, 3u);
-  // Milliseconds of the monotonic clock, as 32 bits.
-  auto now = [] {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<ULONG>(static_cast<unsigned long long>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000);
-  };
-  ULONG before = now();
-  ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &value, sizeof value), NO_ERROR);
-  ULONG after = now();
-  EXPECT_LE(value - before, after - before);
-  ASSERT_EQ(DosQuerySysInfo(QSV_MAX_PATH_LENGTH, QSV_MAX_PATH_LENGTH, &value, sizeof value), NO_ERROR);
-  EXPECT_EQ(value, static_cast<ULONG>(CCHMAXPATH));
-  ULONG two[2];
-  EXPECT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, two, 2), ERROR_BUFFER_OVERFLOW);
-  EXPECT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE + 1, two, sizeof two), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_BOOT_DRIVE, two, sizeof two), ERROR_INVALID_PARAMETER);
-}
-
 }  // namespace

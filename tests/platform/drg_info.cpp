@@ -27,7 +27,6 @@ TEST(DrgInfo, ItemsCarryTheirStringsUntilTheHandlesAreDeleted) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->cditem, 2u);
   EXPECT_EQ(info->cbDragitem, sizeof(DRAGITEM));
-  EXPECT_EQ(DrgQueryDragitemCount(info), 2u);
   const char* urls[] = {"http://a.example/", "http://b.example/page"};
   for (ULONG i = 0; i < 2; ++i) {
     DRAGITEM item{};

@@ -87,19 +87,10 @@ TEST(PrfProfile, EveryByteValueRoundTripsInNamesAndValues) {
   EXPECT_TRUE(testenv::IsUtf8(written));
 }
 
-TEST(PrfProfile, IntegersDataSizesAndDeletion) {
+TEST(PrfProfile, DataSizesAndDeletion) {
   TempDir dir;
   HINI hini = PrfOpenProfile(0, dir.file("p.ini").c_str());
   ASSERT_NE(hini, 0u);
-  struct Row {
-    const char* stored;
-    LONG expected;
-  } ints[] = {{"42", 42}, {"  -7", -7}, {"+12abc", 12}, {"abc", 0}, {"", 0}, {"70000", 70000}};
-  for (const auto& r : ints) {
-    ASSERT_TRUE(PrfWriteProfileString(hini, "Lumivane", "JumpListMin", r.stored));
-    EXPECT_EQ(static_cast<LONG>(PrfQueryProfileInt(hini, "Lumivane", "JumpListMin", 40)), r.expected) << r.stored;
-  }
-  EXPECT_EQ(PrfQueryProfileInt(hini, "Lumivane", "Missing", 60), 60u);
 
   USHORT style = 0x0102;
   ASSERT_TRUE(PrfWriteProfileData(hini, "Lumivane", "DisplayStyle", &style, sizeof style));

@@ -143,8 +143,6 @@ TEST_F(PosTest, MappingPointsAndRectangles) {
   WinQueryWindowRect(a, &r);
   EXPECT_EQ(r.xRight, 100);
   EXPECT_EQ(r.yTop, 100);
-  POINTL in{17, 28};
-  EXPECT_EQ(WinWindowFromPoint(top, &in, TRUE), b);
 }
 
 TEST_F(PosTest, FrameRectangleAroundAClient) {

@@ -106,9 +106,3 @@ APIRET DosCreateDir(PCSZ pszDirName, PVOID) {
   if (errno == EEXIST) return ERROR_ACCESS_DENIED;
   return errno == ENOENT ? ERROR_PATH_NOT_FOUND : pm::ErrorFromErrno(errno, pszDirName);
 }
-
-APIRET DosDeleteDir(PCSZ pszDir) {
-  if (!pszDir || !*pszDir) return ERROR_INVALID_PARAMETER;
-  if (rmdir(pszDir) == 0) return NO_ERROR;
-  return errno == ENOENT ? ERROR_PATH_NOT_FOUND : pm::ErrorFromErrno(errno, pszDir);
-}

@@ -60,30 +60,3 @@ APIRET DosSearchPath(ULONG flSearch, PCSZ pszPathOrName, PCSZ pszFilename, PBYTE
   std::memcpy(pBuf, found.c_str(), found.size() + 1);
   return NO_ERROR;
 }
-
-// The values the layer keeps; a range that holds any other is refused.
-APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
-  if (!pBuf || iStart == 0 || iStart > iLast) return ERROR_INVALID_PARAMETER;
-  if (static_cast<unsigned long long>(iLast - iStart + 1) * sizeof(ULONG) > cbBuf) return ERROR_BUFFER_OVERFLOW;
-  ULONG* out = static_cast<ULONG*>(pBuf);
-  for (ULONG i = iStart; i <= iLast; ++i) {
-    switch (i) {
-      case QSV_MAX_PATH_LENGTH:
-        out[i - iStart] = CCHMAXPATH;
-        break;
-      case QSV_BOOT_DRIVE:
-        out[i - iStart] = 3;  // C: the program turns "%c:\name" on it into $HOME/name
-        break;
-      case QSV_MS_COUNT: {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        out[i - iStart] = static_cast<ULONG>(static_cast<unsigned long long>(ts.tv_sec) * 1000u +
-                                             static_cast<unsigned long long>(ts.tv_nsec) / 1000000u);
-        break;
-      }
-      default:
-        return ERROR_INVALID_PARAMETER;
-    }
-  }
-  return NO_ERROR;
-}

@@ -68,8 +68,6 @@ PDRAGITEM DrgQueryDragitemPtr(PDRAGINFO pdinfo, ULONG iItem) {
   return &items(pdinfo)[iItem];
 }
 
-ULONG DrgQueryDragitemCount(PDRAGINFO pdinfo) { return PmDrgIsLive(pdinfo) ? pdinfo->cditem : 0; }
-
 BOOL DrgDeleteDraginfoStrHandles(PDRAGINFO pdinfo) {
   if (!PmDrgIsLive(pdinfo)) return FALSE;
   for (USHORT i = 0; i < pdinfo->cditem; ++i) {

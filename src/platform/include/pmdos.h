@@ -139,18 +139,12 @@ void PmSyncDirectoryOf(PCSZ pszPath);
 APIRET DosDelete(PCSZ pszFile);
 APIRET DosForceDelete(PCSZ pszFile);
 APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);
-APIRET DosDeleteDir(PCSZ pszDir);
 
 #define SEARCH_PATH 0x0000u
 #define SEARCH_CUR_DIRECTORY 0x0001u
 #define SEARCH_ENVIRONMENT 0x0002u
 #define SEARCH_IGNORENETERRS 0x0004u
 APIRET DosSearchPath(ULONG flSearch, PCSZ pszPathOrName, PCSZ pszFilename, PBYTE pBuf, ULONG cbBuf);
-
-#define QSV_MAX_PATH_LENGTH 1u
-#define QSV_BOOT_DRIVE 5u
-#define QSV_MS_COUNT 14u
-APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
 
 // Steps of a file write after which a process killed there leaves files that the
 // next run must mend or clean. PmCrashPoint calls the installed hook with the

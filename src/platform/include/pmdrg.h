@@ -72,7 +72,6 @@ BOOL DrgFreeDraginfo(PDRAGINFO pdinfo);
 BOOL DrgAccessDraginfo(PDRAGINFO pdinfo);
 BOOL DrgSetDragitem(PDRAGINFO pdinfo, PDRAGITEM pditem, ULONG cbBuffer, ULONG iItem);
 PDRAGITEM DrgQueryDragitemPtr(PDRAGINFO pdinfo, ULONG iItem);
-ULONG DrgQueryDragitemCount(PDRAGINFO pdinfo);
 
 // String handles: 0 for no text or no memory.
 HSTR DrgAddStrHandle(PCSZ psz);

@@ -23,7 +23,6 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
                             ULONG cchBufferMax);
 // pszData 0 deletes the key; pszKey 0 deletes the application.
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
-ULONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault);
 // On entry *pulBufferLength is the buffer's size; on return, the bytes copied.
 // FALSE when the key is missing or the buffer is too small (the first bytes are
 // copied all the same).

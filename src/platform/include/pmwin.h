@@ -252,7 +252,6 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
-HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
 // ---- Frames ----------------------------------------------------------------------
 #define FCF_TITLEBAR 0x00000001u
@@ -438,8 +437,6 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
-BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSigned);
-BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
 // Dialog units of the layer's dialog font, in pixels.
 LONG PmDialogUnitsToPixelsX(LONG units);
 LONG PmDialogUnitsToPixelsY(LONG units);

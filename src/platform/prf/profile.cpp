@@ -253,21 +253,6 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
   return WriteValue(hini, pszApp, pszKey, pszData, pszData ? std::strlen(pszData) + 1 : 0);
 }
 
-// As the C library reads a decimal number: blanks, a sign, digits; anything else
-// reads as 0.
-ULONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
-  std::string value;
-  if (!pszApp || !pszKey || !Lookup(hini, pszApp, pszKey, value)) return static_cast<ULONG>(sDefault);
-  const char* p = value.c_str();
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  unsigned long long n = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) n = (n * 10 + static_cast<unsigned long long>(*p - '0')) & 0xFFFFFFFFull;
-  ULONG result = static_cast<ULONG>(n);
-  return negative ? 0u - result : result;
-}
-
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
   if (!pulBufferLength) return FALSE;
   std::string value;

@@ -306,21 +306,3 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ text) {
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSetWindowText(item, text) : FALSE;
 }
-
-BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT result, BOOL fSigned) {
-  char buf[32];
-  if (!result || !WinQueryDlgItemText(hwndDlg, idItem, sizeof(buf), buf)) return FALSE;
-  char* end = nullptr;
-  long v = std::strtol(buf, &end, 10);
-  if (end == buf || *end != 0) return FALSE;
-  if (fSigned ? (v < -32768 || v > 32767) : (v < 0 || v > 65535)) return FALSE;
-  *result = static_cast<SHORT>(v);
-  return TRUE;
-}
-
-BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT value, BOOL fSigned) {
-  char buf[16];
-  if (fSigned) std::snprintf(buf, sizeof(buf), "%d", static_cast<SHORT>(value));
-  else std::snprintf(buf, sizeof(buf), "%u", static_cast<unsigned>(value));
-  return WinSetDlgItemText(hwndDlg, idItem, buf);
-}

@@ -378,33 +378,6 @@ BOOL WinMapWindowPoints(HWND from, HWND to, PPOINTL pts, LONG count) {
   });
 }
 
-HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren) {
-  if (!pptl) return 0;
-  return PmOnMain([&]() -> HWND {
-    HWND found = 0;
-    POINTL p = *pptl;
-    HWND cur = hwnd;
-    for (;;) {
-      HWND hit = 0;
-      for (HWND c : PmChildren(cur)) {
-        PmWindow* w = PmWindowFromHwnd(c);
-        if (!w || !IsVisible(w)) continue;
-        if (p.x >= w->x && p.x < w->x + w->cx && p.y >= w->y && p.y < w->y + w->cy) {
-          hit = c;
-          p.x -= w->x;
-          p.y -= w->y;
-          break;
-        }
-      }
-      if (!hit) break;
-      found = hit;
-      if (!fChildren) break;
-      cur = hit;
-    }
-    return found ? found : (hwnd == HWND_DESKTOP ? HWND_DESKTOP : hwnd);
-  });
-}
-
 // ---- Focus and activation -----------------------------------------------------------------------
 
 BOOL WinSetFocus(HWND, HWND hwnd) {
