@@ -34,6 +34,9 @@ bool IsDirectory(const std::string& path) {
 
 // A program started under the sanitizers may take long to come up.
 constexpr std::chrono::seconds kStartTimeout{60};
+// The orderly end takes seconds even there; a program still running after this
+// waits on something that will not come.
+constexpr std::chrono::seconds kEndTimeout{60};
 
 ULONG Start(const std::string& executable, std::vector<std::string> args) {
   args.insert(args.begin(), executable);
@@ -208,8 +211,9 @@ TEST(LumivaneProgram, RunsItsStartUpAndEndsCleanly) {
   EXPECT_TRUE(testenv::Eventually([&] { return IsDirectory(dir + "/sorbin"); }, kStartTimeout));
   kill(child, SIGTERM);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  std::string stuck;
+  ASSERT_TRUE(testenv::WaitForChild(child, kEndTimeout, &status, &stuck)) << stuck;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* sub : {"log", "books", "cache", "fldcache", "sorbin"}) EXPECT_TRUE(IsDirectory(dir + "/" + sub)) << sub;
   EXPECT_FALSE(FileExists(dir + "/log/$$$tmp$$.042"));

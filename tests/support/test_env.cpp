@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -89,6 +90,48 @@ int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work) {
   if (child < 0 || waitpid(child, &status, 0) != child) return -2;
   if (WIFSIGNALED(status)) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+namespace {
+// The output of a shell command, at most limit bytes of it.
+std::string CommandOutput(const std::string& command, size_t limit = 64 * 1024) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0 && out.size() < limit) out.append(buffer, got);
+  return out;
+}
+
+std::string DescribeProcess(pid_t pid) {
+  namespace fs = std::filesystem;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::string text = "process " + std::to_string(pid) + " has not ended; its threads:\n";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(proc + "/task", error)) {
+    const std::string dir = task.path().string();
+    std::string comm = ReadFile(dir + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    const std::string stat = ReadFile(dir + "/stat");
+    const size_t close = stat.rfind(')');
+    const std::string state = close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?";
+    text += "  " + task.path().filename().string() + " " + comm + " state " + state + " wchan " + ReadFile(dir + "/wchan") +
+            "\n" + ReadFile(dir + "/stack");
+  }
+  // gdb's view of the user-space stacks; bounded, so that a stuck gdb does not hang the test.
+  text += CommandOutput("timeout 60 gdb -batch -nx -p " + std::to_string(pid) +
+                        " -ex 'thread apply all bt' 2>&1 </dev/null | grep -v '^\\[New LWP'");
+  return text;
+}
+}  // namespace
+
+bool WaitForChild(pid_t child, std::chrono::milliseconds timeout, int* status, std::string* evidence) {
+  if (Eventually([&] { return waitpid(child, status, WNOHANG) == child; }, timeout)) return true;
+  if (evidence) *evidence = DescribeProcess(child);
+  kill(child, SIGKILL);
+  waitpid(child, status, 0);
+  return false;
 }
 
 MessageBoxRecorder::MessageBoxRecorder(ULONG answer) {

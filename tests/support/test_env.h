@@ -2,6 +2,9 @@
 // profile and the ipc directory, and a recorder that answers message boxes.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -68,6 +71,13 @@ void Backdate(const std::string& path);
 // crash points the child passed when it ran to its end, or -1 when a signal killed
 // it: the chosen point's, or one that work invited (SIGXFSZ of a size limit).
 int RunKilledAtCrashPoint(int killAt, const std::function<void()>& work);
+
+// Waits at most timeout for a child process to end and reaps it; true, with its wait
+// status, when it ended. A child that has not ended is described into *evidence
+// (each thread's name, state, wait channel and kernel stack, and the stacks gdb
+// finds), then killed and reaped, so that a hang fails the test with what the
+// child waited on instead of running into ctest's time-out.
+bool WaitForChild(pid_t child, std::chrono::milliseconds timeout, int* status, std::string* evidence);
 
 struct RecordedBox {
   HWND owner;
