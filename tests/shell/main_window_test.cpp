@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -275,7 +277,8 @@ TEST_F(MainWindowTest, AQuitWithoutWindowRunsTheOrderlyClose) {
 
 TEST_F(MainWindowTest, SigtermEndsTheProgramTheOrderlyWay) {
   InstallEndSignals();
-  raise(SIGINT);  // during start-up: waits for the queue
+  // Sent to the process, as the system sends them; only the watcher takes them.
+  kill(getpid(), SIGINT);  // during start-up: waits for the queue
   StartMainWindow();
   WinSetWindowPos(frame, NULLHANDLE, 60, 70, 0, 0, SWP_MOVE);
   DirectEndSignalsTo(hmq);
@@ -288,7 +291,7 @@ TEST_F(MainWindowTest, SigtermEndsTheProgramTheOrderlyWay) {
   CloseMainWindow();
   StartMainWindow();
   WinSetWindowPos(frame, NULLHANDLE, 80, 90, 0, 0, SWP_MOVE);
-  raise(SIGTERM);
+  kill(getpid(), SIGTERM);
   RunUntilQuit();
   RemoveEndSignals();
   EXPECT_TRUE(QueryShortKey("XPOS", &x));

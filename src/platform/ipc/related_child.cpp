@@ -25,7 +25,6 @@ struct StartRequest {
   const char* path;
   char* const* argv;
   char* const* envp;
-  sigset_t mask;  // the requester's
   pid_t result = 0;
   bool done = false;
 };
@@ -45,7 +44,11 @@ struct StartRequest {
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN)
       sigaction(signal, &byDefault, nullptr);
   }
-  sigprocmask(SIG_SETMASK, &request.mask, nullptr);
+  // The program begins with no signal blocked, whatever the program's threads
+  // block (its end signals, which one thread takes).
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   execve(request.path, request.argv, request.envp);
   const int error = errno;
   [[maybe_unused]] ssize_t written = write(reportFd, &error, sizeof error);
@@ -122,8 +125,7 @@ Starter& TheStarter() {
 }  // namespace
 
 pid_t StartRelatedChild(const char* path, char* const* argv, char* const* envp) {
-  StartRequest request{path, argv, envp, {}};
-  pthread_sigmask(SIG_SETMASK, nullptr, &request.mask);
+  StartRequest request{path, argv, envp};
   Starter& starter = TheStarter();
   std::unique_lock<std::mutex> lock(starter.mutex);
   starter.requests.push_back(&request);

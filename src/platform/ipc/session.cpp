@@ -112,7 +112,16 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
     pid = pmipc::StartRelatedChild(path, argv.data(), env);
     if (pid < 0) rc = -pid;
   } else if (rc == 0) {
-    rc = posix_spawn(&pid, path, nullptr, nullptr, argv.data(), env);
+    // A started program begins with no signal blocked, whatever the asking thread
+    // blocks (the program's threads block its end signals, which one thread takes).
+    posix_spawnattr_t attr;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    rc = posix_spawn(&pid, path, nullptr, &attr, argv.data(), env);
+    posix_spawnattr_destroy(&attr);
   }
   if (rc != 0) {
     if (psd->ObjectBuffer && psd->ObjectBuffLen > 0) {
