@@ -226,14 +226,21 @@ XWindow XDesktop::ActiveWindow() const {
   return id.empty() ? 0 : std::stoul(id);
 }
 
+XWindow XDesktop::FocusWindow() const {
+  std::string id = Xdotool({"getwindowfocus"});
+  return id.empty() ? 0 : std::stoul(id);
+}
+
 bool XDesktop::Activate(XWindow w, int seconds) const {
   // Asked again while waiting: a manager may refuse a request that comes while
-  // the window is still being mapped.
+  // the window is still being mapped. The manager names the window active as it
+  // hands it the focus; keys follow the server's focus, so both must be there.
+  auto focused = [&] { return ActiveWindow() == w && FocusWindow() == w; };
   return testenv::Eventually(
       [&] {
-        if (ActiveWindow() == w) return true;
+        if (focused()) return true;
         Xdotool({"windowactivate", std::to_string(w)});
-        return ActiveWindow() == w;
+        return focused();
       },
       std::chrono::seconds(seconds));
 }

@@ -72,9 +72,13 @@ class XDesktop {
   // The window's title, or "" when it is gone.
   std::string Title(XWindow w) const;
   // Gives the window the input focus as a click on its title bar would; true
-  // once the X server reports it active (within seconds).
+  // once the manager reports it active and the X server's input focus is on it
+  // (within seconds).
   bool Activate(XWindow w, int seconds = 10) const;
+  // The window the manager reports active (_NET_ACTIVE_WINDOW), or 0.
   XWindow ActiveWindow() const;
+  // The window that holds the X server's input focus, where key presses go, or 0.
+  XWindow FocusWindow() const;
 
   // Real key presses (xdotool key names: "Return", "ctrl+f", "F5", "alt+x", "Escape")
   // to the window that has the focus, one after the other.

@@ -30,7 +30,7 @@ class XInputTest : public XProgramTest {
   // Starts the program; its toolbar's window, or 0.
   XWindow StartProgram() {
     program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
-    return desk.FindWindow("^Quorrin Lumivane$");
+    return ShownToolbar();
   }
   // The orderly end, as the system asks for it.
   bool EndProgram() { return program && program->End(); }

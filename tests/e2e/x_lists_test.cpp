@@ -61,7 +61,7 @@ class XListsTest : public XProgramTest {
     browser = std::make_unique<testenv::Background>(dir + "/netscape.exe", std::vector<std::string>{});
     if (!desk.FindWindow("^Netscape")) return 0;
     program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
-    if (!desk.FindWindow("^Quorrin Lumivane$")) return 0;
+    if (!ShownToolbar()) return 0;
     if (Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status != 0) return 0;
     XWindow jump = desk.FindWindow("^Lumivane Jump List$");
     if (!jump || !testenv::Eventually([] { return Records().find("Third page") != std::string::npos; })) return 0;
@@ -220,7 +220,7 @@ TEST_F(XListsTest, AMonthlyLogOpenedRemovedFromAndSaved) {
   for (int i = 1; i <= 7; ++i) lines += Line("Page " + std::to_string(i), "http://example.com/" + std::to_string(i));
   testenv::WriteFile(dir + "/log/MAR1997.LOG", lines);
   program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
-  ASSERT_NE(desk.FindWindow("^Quorrin Lumivane$"), 0u);
+  ASSERT_NE(ShownToolbar(), 0u);
 
   // The dialog opens in the log directory; the file's name is typed.
   ASSERT_EQ(Pmctl({"command", "title:Quorrin Lumivane/32776", "301"}).status, 0);

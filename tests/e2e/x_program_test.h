@@ -38,6 +38,16 @@ class XProgramTest : public ::testing::Test {
     }
     closedir(proc);
   }
+  // The program's toolbar once it shows and the program's own activation of it at
+  // start has come; 0 when either did not. The program asks for that activation
+  // only once the toolbar is mapped, a moment after it shows: had a test activated
+  // another window in between, the late activation would take the focus from it
+  // and its keys would reach the toolbar.
+  xdesk::XWindow ShownToolbar() {
+    const xdesk::XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
+    if (!toolbar || !testenv::Eventually([&] { return desk.ActiveWindow() == toolbar; })) return 0;
+    return toolbar;
+  }
   // A log file of the program directory.
   std::string Log(const std::string& name) { return testenv::ReadFile(dir + "/log/" + name); }
 

@@ -82,7 +82,7 @@ TEST_F(XToolbarTest, TheToolbarAndItsPageInformationWindowStayAboveTheBrowserAtE
   const XWindow browser = desk.FindWindow("^Netscape");
   ASSERT_NE(browser, 0u);
   testenv::Background program(dir + "/lumivane", {}, dir);
-  const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
+  const XWindow toolbar = ShownToolbar();
   ASSERT_NE(toolbar, 0u);
   // Ctrl+E opens the web page information window; the first time, with no place
   // of its own yet, centred on the toolbar and whole on the screen.
@@ -110,7 +110,7 @@ TEST_F(XToolbarTest, TheToolbarAndItsPageInformationWindowStayAboveTheBrowserAtE
 
 TEST_F(XToolbarTest, ProductInformationOpensCentredOnTheToolbar) {
   testenv::Background program(dir + "/lumivane", {}, dir);
-  const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
+  const XWindow toolbar = ShownToolbar();
   ASSERT_NE(toolbar, 0u);
   desk.Xdotool({"windowmove", std::to_string(toolbar), "150", "120"});
   ASSERT_TRUE(testenv::Eventually([&] { return desk.Geometry(toolbar).x < 300; }));
@@ -159,7 +159,7 @@ TEST_F(XToolbarTest, HideToolbarMinimizesItAndASecondStartBringsItBackAndEnds) {
   testenv::WriteFile(dir + "/log/sigsites.log", "03/01/97\x04" "02:05pm\x04old.example\x04\r\n");
   setenv("PM_TIME_SCALE", "0.1", 1);
   testenv::Background first(dir + "/lumivane", {}, dir);
-  const XWindow toolbar = desk.FindWindow("^Quorrin Lumivane$");
+  const XWindow toolbar = ShownToolbar();
   ASSERT_NE(toolbar, 0u);
   ASSERT_TRUE(testenv::Eventually([&] { return !testenv::FileExists(dir + "/log/sigsites.log"); }));
   unsetenv("PM_TIME_SCALE");
