@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "ipc_endpoint.h"
 
@@ -72,22 +73,32 @@ bool Exchange::Answer(std::string* reply) const {
 }
 
 void RunExchanges(const std::vector<Exchange*>& exchanges) {
+  // An exchange whose time has run out still gets looks that do not wait, for as
+  // long as each finds something: what the peer sent before (an answer, a
+  // hang-up) counts, however late a busy thread came to look. Without them, a
+  // short wait that ran out before the first look left a dead peer's request
+  // open and a peer's answer unread.
+  std::set<Exchange*> overdueAndIdle;
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<Exchange*> waiting;
     Deadline until = Deadline::max();
     Deadline now = std::chrono::steady_clock::now();
     for (Exchange* x : exchanges) {
-      if (!x->pending() || x->deadline() <= now) continue;
+      if (!x->pending() || overdueAndIdle.count(x) != 0) continue;
       fds.push_back(pollfd{x->fd(), static_cast<short>(x->state() == Exchange::State::Sending ? POLLOUT : POLLIN), 0});
       waiting.push_back(x);
-      until = std::min(until, x->deadline());
+      until = std::min(until, std::max(x->deadline(), now));
     }
     if (waiting.empty()) return;
     if (PollForAnswer(fds.data(), fds.size(), until) < 0) return;
+    now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < fds.size(); ++i) {
       // A hang-up or an error shows in the next send or receive.
-      if (fds[i].revents) waiting[i]->Progress();
+      if (fds[i].revents)
+        waiting[i]->Progress();
+      else if (waiting[i]->deadline() <= now)
+        overdueAndIdle.insert(waiting[i]);
     }
   }
 }
