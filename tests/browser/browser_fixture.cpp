@@ -8,6 +8,7 @@
 
 #include "clock.h"
 #include "current_page.h"
+#include "fixed_time.h"
 #include "pmres.h"
 #include "program_paths.h"
 #include "program_state.h"
@@ -101,15 +102,7 @@ void BrowserTest::SetUp() {
     Seen().entered.clear();
     Seen().charParams.clear();
   }
-  SetLocalTimeSource([] {
-    std::tm t{};
-    t.tm_year = 97;
-    t.tm_mon = 2;
-    t.tm_mday = 1;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    return t;
-  });
+  testenv::SetFixedLocalTime(testenv::MakeTime(1997, 3, 1, 14, 5));
   MainClientWindow.store(0);
   BrowserFrame.store(0);
   ClearCurrentPage();

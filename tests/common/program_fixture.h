@@ -14,20 +14,11 @@
 #include "current_page.h"
 #include "program_paths.h"
 #include "settings.h"
+#include "fixed_time.h"
 #include "test_env.h"
 
 namespace testenv {
 
-inline std::tm MakeTime(int year, int month, int day, int hour, int minute, int second = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
 
 class ProgramDirFixture {
  public:
@@ -44,9 +35,7 @@ class ProgramDirFixture {
   }
   ~ProgramDirFixture() { SetLocalTimeSource({}); }
 
-  void SetTime(const std::tm& t) {
-    SetLocalTimeSource([t] { return t; });
-  }
+  void SetTime(const std::tm& t) { SetFixedLocalTime(t); }
   const TempDir& temp() const { return temp_; }
   std::string log(const std::string& name) const { return std::string(LogDir) + "/" + name; }
   std::string program(const std::string& name) const { return std::string(ProgramDir) + "/" + name; }

@@ -13,6 +13,7 @@
 
 #include "clock.h"
 #include "companion_loader.h"
+#include "fixed_time.h"
 #include "program_paths.h"
 #include "settings.h"
 #include "thread_slot.h"
@@ -30,13 +31,7 @@ class ConverterTest : public wintest::WinTest {
     mkdir(BooksDir, 0700);
     SetDefaultSettings(&ProgramSettings);
     SetCompanionDirectory(FAKE_COMPANION_DIR);
-    std::tm moment{};
-    moment.tm_year = 97;
-    moment.tm_mon = 2;
-    moment.tm_mday = 1;
-    moment.tm_hour = 14;
-    moment.tm_min = 5;
-    SetLocalTimeSource([moment] { return moment; });
+    testenv::SetFixedLocalTime(testenv::MakeTime(1997, 3, 1, 14, 5));
   }
   void TearDown() override {
     SetLocalTimeSource({});

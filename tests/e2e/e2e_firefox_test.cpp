@@ -23,6 +23,7 @@
 #include "text.h"
 #include "e2e_monitor_support.h"
 #include "firefox_process.h"
+#include "fixed_time.h"
 #include "local_http_server.h"
 #include "process_runner.h"
 #include "program_paths.h"
@@ -64,15 +65,7 @@ class FirefoxBridgeTest : public ProgramDirTest {
     // The browser's profile goes into the test's folder, and goes with it.
     setenv("TMPDIR", temp.path().c_str(), 1);
     // Every page at the same minute, so the logs' bytes are known in full.
-    SetLocalTimeSource([] {
-      std::tm t{};
-      t.tm_year = 97;
-      t.tm_mon = 2;
-      t.tm_mday = 1;
-      t.tm_hour = 14;
-      t.tm_min = 5;
-      return t;
-    });
+    testenv::SetFixedLocalTime(testenv::MakeTime(1997, 3, 1, 14, 5));
   }
   void TearDown() override { SetLocalTimeSource({}); }
   // Starts the bridge with the window layout of the browser in use and waits for

@@ -1,6 +1,7 @@
 #include "page_age.h"
 
 #include "clock.h"
+#include "fixed_time.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,7 @@ TEST(PageAgeText, SurvivesShortAndOddValues) {
 }
 
 TEST(PageAgeText, MeasuresAgainstTheProgramClock) {
-  SetLocalTimeSource([] {
-    std::tm t{};
-    t.tm_year = 126;  // 2026
-    t.tm_mon = 11;
-    t.tm_mday = 14;
-    return t;
-  });
+  testenv::SetFixedLocalTime(testenv::MakeTime(2026, 12, 14));
   char text[40];
   PageAgeText("Sun, 13 Dec 2026 23:59:59 GMT", text, sizeof text);
   EXPECT_STREQ(text, "Current Yesturday");
