@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_monitor_support.h"
 #include "e2e_program_test.h"
 
 namespace {
@@ -45,9 +46,17 @@ TEST_F(ListsProgramTest, PagesAppearInTheOpenJumpListAreOpenedBackAndRemoved) {
   // Another page in the browser, then the selected record back into it.
   Visit("Elsewhere", "/elsewhere");
   ASSERT_TRUE(testenv::Eventually([&] { return Records().find("\tElsewhere\t") != std::string::npos; }));
+  // Every page the monitor takes in leaves a line in the site log, also one that is
+  // in the jump list already and so gets no record of its own.
+  const size_t visitsSeen = e2e::CountLines(Log("sigsites.log"));
   ASSERT_EQ(Pmctl({"command", kJumpClient, "273"}).status, 0);
   EXPECT_TRUE(testenv::Eventually([&] { return Pmctl({"text", e2e::kBrowserField}).out == server.Url("/p1") + "\n"; }))
       << Pmctl({"text", e2e::kBrowserField}).out;
+  // Removed before the monitor has taken the page in, the record would be made
+  // again when it does: the removal waits until the monitor has seen the page.
+  ASSERT_TRUE(testenv::Eventually([&] { return e2e::CountLines(Log("sigsites.log")) == visitsSeen + 1; }))
+      << Log("sigsites.log");
+  EXPECT_EQ(e2e::CountLines(Log("MAINLOG.FIL")), 4u) << Log("MAINLOG.FIL");
 
   // The delete command asks first; OK (button 1 of the box) removes the line.
   ASSERT_EQ(Pmctl({"command", kJumpClient, "276"}).status, 0);
