@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <strings.h>
 
 #include <cstring>
@@ -243,7 +242,9 @@ TEST_F(WindowsOfAnotherProcess, MainThreadsThatAskEachOtherAtOnceBothGetTheirAns
   WinDestroyWindow(own);
 }
 
-// 'T' while the process is stopped; 0 when it cannot be read.
+// The state of the process's main thread: 'T' while the process is stopped, 'Z'
+// once that thread has ended (the others may still be ending and hold the process's
+// sockets open); 0 when the process has been reaped, all of it ended.
 char ProcessState(PID pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -279,14 +280,14 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
     ASSERT_TRUE(testenv::Eventually([&] { return ProcessState(pid) == 'T'; }));
   }
   unsigned before = pmipc::SwitchListFullWaitsInVain();
-  auto start = std::chrono::steady_clock::now();
+  const unsigned timeOutsBefore = pmipc::SwitchListFullTimeOuts();
   auto list = SwitchList();
-  auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(EntryOf(list, more.running));
   EXPECT_FALSE(EntryOf(list, pid_));
+  // Both waited in vain, within one time-out: asked one after the other they would
+  // take one each.
   EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
-  // Asked one after the other the two would take two full time-outs at least.
-  EXPECT_LT(elapsed, std::chrono::milliseconds(pmipc::RequestTimeoutMs() * 7 / 4));
+  EXPECT_EQ(pmipc::SwitchListFullTimeOuts() - timeOutsBefore, 1u);
 
   for (int i = 0; i < 10; ++i) {
     list = SwitchList();
@@ -298,6 +299,7 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   kill(static_cast<pid_t>(pid_), SIGCONT);
   EXPECT_TRUE(testenv::Eventually([&] { return EntryOf(SwitchList(), pid_) != nullptr; }));
   EXPECT_EQ(pmipc::SwitchListFullWaitsInVain() - before, 2u);
+  EXPECT_EQ(pmipc::SwitchListFullTimeOuts() - timeOutsBefore, 1u);
   // The peer that runs again answers requests of every kind at once.
   EXPECT_EQ(Text(frame_), "Peer Window");
 
@@ -305,10 +307,8 @@ TEST_F(WindowsOfAnotherProcess, StoppedPeersCostTheSwitchListOneSharedTimeOutThe
   const PID killed = more.stopped;
   kill(static_cast<pid_t>(killed), SIGKILL);
   more.stopped = 0;
-  ASSERT_TRUE(testenv::Eventually([&] {
-    char state = ProcessState(killed);
-    return state == 'Z' || state == 0;  // dead, its socket closed
-  }));
+  // Reaped, so that no thread of it holds its socket open any more.
+  ASSERT_TRUE(testenv::Eventually([&] { return ProcessState(killed) == 0; }));
   SwitchList();
   EXPECT_EQ(pmipc::SwitchListOpenRequests(), 0u);
 }

@@ -37,6 +37,7 @@ std::set<std::string>& Unanswered() {
   return *paths;
 }
 std::atomic<unsigned> fullWaitsInVain{0};
+std::atomic<unsigned> fullTimeOuts{0};
 
 int UnansweredWaitMs() {
   int ms = ScaledMs(kUnansweredWaitMs);
@@ -110,6 +111,7 @@ std::vector<SWENTRY> ForeignSwitchEntries() {
 
   // In slot order, whatever order the answers came in.
   std::vector<SWENTRY> out;
+  std::set<Deadline> timeOutsRunOut;
   std::lock_guard<std::mutex> lock(standingMutex);
   for (Asked& a : asked) {
     std::string reply;
@@ -118,15 +120,21 @@ std::vector<SWENTRY> ForeignSwitchEntries() {
       if (a.exchange->Answer(&reply)) AppendEntries(a.slot, reply, out);
     } else if (a.exchange->pending()) {
       Unanswered().insert(a.path);
-      if (a.fullWait) ++fullWaitsInVain;
+      if (a.fullWait) {
+        ++fullWaitsInVain;
+        timeOutsRunOut.insert(a.exchange->deadline());
+      }
       // Another look at the list may have left one open meanwhile; one is enough.
       OpenRequests().try_emplace(a.path, std::move(a.exchange));
     }
   }
+  fullTimeOuts += static_cast<unsigned>(timeOutsRunOut.size());
   return out;
 }
 
 unsigned SwitchListFullWaitsInVain() { return fullWaitsInVain.load(); }
+
+unsigned SwitchListFullTimeOuts() { return fullTimeOuts.load(); }
 
 size_t SwitchListOpenRequests() {
   std::lock_guard<std::mutex> lock(standingMutex);

@@ -29,6 +29,9 @@ struct WindowInfo {
 std::vector<SWENTRY> ForeignSwitchEntries();
 // How many requests for the switch list waited the whole time-out in vain (tests).
 unsigned SwitchListFullWaitsInVain();
+// How many whole request time-outs those waits took: peers that ran out together
+// shared one (tests).
+unsigned SwitchListFullTimeOuts();
 // How many switch-list requests are kept open for peers that have not answered
 // (tests).
 size_t SwitchListOpenRequests();
