@@ -1,14 +1,14 @@
 // Windows of another process, driven with the calls the browser link makes: the
 // peer is a child process the test starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <strings.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -245,9 +245,17 @@ TEST_F(WindowsOfAnotherProcess, MainThreadsThatAskEachOtherAtOnceBothGetTheirAns
 // The state of the process's main thread: 'T' while the process is stopped, 'Z'
 // once that thread has ended (the others may still be ending and hold the process's
 // sockets open); 0 when the process has been reaped, all of it ended.
+// The file is read with read(): one that was opened before the process was reaped
+// fails with ESRCH, which a stream reports by throwing.
 char ProcessState(PID pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string all;
+  int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[1024];
+  ssize_t n = read(fd, buf, sizeof(buf));
+  close(fd);
+  if (n <= 0) return 0;
+  all.assign(buf, static_cast<size_t>(n));
   size_t close = all.rfind(')');
   return close != std::string::npos && close + 2 < all.size() ? all[close + 2] : 0;
 }
