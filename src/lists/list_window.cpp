@@ -164,11 +164,20 @@ LONG AddRecord(HWND client, const UrlRecord* page) {
   return 0;
 }
 
+// The focus given to the client goes on to the records, once they are shown.
+void FocusRecords(HWND client) {
+  const HWND container = Child(client, kListContainer);
+  if (WinQueryFocus(HWND_DESKTOP) == client && WinIsWindowVisible(container)) WinSetFocus(HWND_DESKTOP, container);
+}
+
 void WorkerDone(HWND client, TID tid) {
   ListWindowState* state = ListState(client);
   if (!state || state->workerThread != tid) return;
   state->workerThread = 0;
   state->workerKind = ListWorker::None;
+  // A window activated while its records were hidden for the load has the focus
+  // on its client: the records take it, so that keys reach them.
+  FocusRecords(client);
   if (state->reloadPending && state->isJumpList) {
     state->reloadPending = 0;
     StartListWorker(client, ListWorker::Load);
@@ -363,6 +372,9 @@ MRESULT EXPENTRY ListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case UM_REMOVERECORDS:
       ApplyRemoval(Child(hwnd, kListContainer), *static_cast<const RemovalPlan*>(PVOIDFROMMP(mp1)));
+      return 0;
+    case WM_SETFOCUS:
+      if (SHORT1FROMMP(mp2)) FocusRecords(hwnd);
       return 0;
     case UM_WORKERDONE:
       WorkerDone(hwnd, static_cast<TID>(LONGFROMMP(mp1)));

@@ -55,13 +55,16 @@ class XListsTest : public XProgramTest {
     return "";
   }
   static std::string Records() { return Pmctl({"records", "title:Lumivane Jump List/32776/151"}).out; }
-  // Starts the browser and the program and opens the jump list at the screen's
-  // left; its window, or 0.
-  XWindow OpenJumpList() {
+  // Starts the browser and the program; the toolbar's window, or 0.
+  XWindow StartProgram() {
     browser = std::make_unique<testenv::Background>(dir + "/netscape.exe", std::vector<std::string>{});
     if (!desk.FindWindow("^Netscape")) return 0;
     program = std::make_unique<testenv::Background>(dir + "/lumivane", std::vector<std::string>{}, dir);
-    if (!ShownToolbar()) return 0;
+    return ShownToolbar();
+  }
+  // Starts them and opens the jump list at the screen's left; its window, or 0.
+  XWindow OpenJumpList() {
+    if (!StartProgram()) return 0;
     if (Pmctl({"command", "title:Quorrin Lumivane/32776", "202"}).status != 0) return 0;
     XWindow jump = desk.FindWindow("^Lumivane Jump List$");
     if (!jump || !testenv::Eventually([] { return Records().find("Third page") != std::string::npos; })) return 0;
@@ -110,8 +113,37 @@ class XListsTest : public XProgramTest {
     return ok;
   }
 
+  static std::string BrowserUrl() { return Pmctl({"text", "title:Netscape/1015/1016"}).out; }
+
   std::unique_ptr<testenv::Background> browser, program;
 };
+
+// Shown by Ctrl+J on the toolbar, first and again after the window manager's close
+// has hidden it, the jump list takes the keys at once: no click on a record first.
+TEST_F(XListsTest, KeysAloneLoadARecordOfTheJumpListShownByCtrlJ) {
+  const XWindow toolbar = StartProgram();
+  ASSERT_NE(toolbar, 0u);
+  struct Step {
+    const char* key;
+    const char* url;
+  } steps[] = {{"Home", "http://first.example/a\n"}, {"End", "http://third.example/c\n"}};
+  XWindow jump = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    ASSERT_TRUE(desk.Activate(toolbar));
+    ASSERT_TRUE(desk.Key({"ctrl+j"}));
+    jump = desk.FindWindow("^Lumivane Jump List$");
+    ASSERT_NE(jump, 0u);
+    ASSERT_TRUE(testenv::Eventually([&] { return desk.ActiveWindow() == jump; }));
+    ASSERT_TRUE(testenv::Eventually([] { return Records().find("Third page") != std::string::npos; })) << Records();
+    ASSERT_TRUE(desk.Key({step.key, "Return"}));
+    EXPECT_TRUE(testenv::Eventually([&] { return BrowserUrl() == step.url; })) << BrowserUrl();
+    // The close of the window manager hides the jump list.
+    ASSERT_TRUE(desk.Activate(jump));
+    ASSERT_TRUE(desk.Key({"alt+F4"}));
+    ASSERT_TRUE(testenv::Eventually([&] { return !desk.Geometry(jump).viewable; }));
+  }
+}
 
 TEST_F(XListsTest, EnterOnARecordLoadsItAndARightClickShowsThePopupMenu) {
   const XWindow jump = OpenJumpList();

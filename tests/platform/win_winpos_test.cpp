@@ -145,6 +145,30 @@ TEST_F(PosTest, MappingPointsAndRectangles) {
   EXPECT_EQ(r.yTop, 100);
 }
 
+// A frame given the focus (as a window shown again is) passes it to the window in
+// it that had it last, or to its client when that window cannot take it; keys go
+// where the focus is, and at the frame they would end unseen.
+TEST_F(PosTest, AFrameGivenTheFocusPassesItOn) {
+  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND client = 0;
+  HWND frame = Track(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Pos", "", 0, 0, 0, &client));
+  WinSetWindowPos(frame, 0, 0, 0, 300, 200, SWP_SIZE);
+  HWND first = Make(client, 0, 0, 50, 50);
+  HWND second = Make(client, 60, 0, 50, 50);
+  HWND other = Track(Make(HWND_DESKTOP, 400, 0, 50, 50));
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, frame));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  WinSetFocus(HWND_DESKTOP, first);
+  WinSetFocus(HWND_DESKTOP, second);
+  WinSetFocus(HWND_DESKTOP, other);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, frame));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+  WinShowWindow(second, FALSE);
+  WinSetFocus(HWND_DESKTOP, other);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, frame));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
 TEST_F(PosTest, FrameRectangleAroundAClient) {
   struct Row {
     ULONG fcf;

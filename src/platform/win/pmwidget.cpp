@@ -147,6 +147,7 @@ class InputFilter : public QObject {
     HWND hwnd = PmHwndFromWidget(widget);
     if (!hwnd || !IsFilteredInput(e->type())) {
       if (hwnd && e->type() == QEvent::FocusIn) PmSetModelFocus(hwnd);
+      if (hwnd && e->type() == QEvent::WindowActivate && widget->isWindow()) PmFocusActivatedFrame(hwnd);
       return false;
     }
     bool first = false;
@@ -263,7 +264,14 @@ HWND modelFocus = 0;
 HWND modelActive = 0;
 }  // namespace
 
-void PmSetModelFocus(HWND hwnd) { modelFocus = hwnd; }
+void PmSetModelFocus(HWND hwnd) {
+  modelFocus = hwnd;
+  // The top frame remembers the window in it that has the focus.
+  PmWindow* top = nullptr;
+  for (PmWindow* w = PmWindowFromHwnd(hwnd); w; w = PmParentWindow(w))
+    if (PmIsFrame(w)) top = w;
+  if (top && top->hwnd != hwnd) top->focusSave = hwnd;
+}
 HWND PmModelFocus() { return PmWindowFromHwnd(modelFocus) ? modelFocus : 0; }
 void PmSetModelActive(HWND hwnd) { modelActive = hwnd; }
 HWND PmModelActive() { return PmWindowFromHwnd(modelActive) ? modelActive : 0; }

@@ -58,6 +58,9 @@ bool PmDeliverKey(HWND focus, ULONG fsKC, USHORT ch, USHORT vk);
 // The layer's own record of focus and activation (Qt's focus needs an active
 // window, which an offscreen or hidden run may not have).
 void PmSetModelFocus(HWND hwnd);
+// A top frame the user (or the window manager) activated: without a focus window
+// in it, it gets one (the window that had it last, else its client).
+void PmFocusActivatedFrame(HWND frame);
 HWND PmModelFocus();
 void PmSetModelActive(HWND hwnd);
 HWND PmModelActive();

@@ -112,6 +112,9 @@ struct PmWindow {
   bool updateEnabled = true;
   // Frames: the creation flags; dialogs: modal state.
   ULONG frameFlags = 0;
+  // Frames: the window in the frame that had the focus last; the frame gives the
+  // focus back to it when it is itself given the focus.
+  HWND focusSave = 0;
   bool isDialog = false;
   bool dismissed = false;
   ULONG dlgResult = 0;

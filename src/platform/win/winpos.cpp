@@ -380,29 +380,67 @@ BOOL WinMapWindowPoints(HWND from, HWND to, PPOINTL pts, LONG count) {
 
 // ---- Focus and activation -----------------------------------------------------------------------
 
-BOOL WinSetFocus(HWND, HWND hwnd) {
-  return PmOnMain([&]() -> BOOL {
-    if (hwnd == HWND_DESKTOP || hwnd == 0) {
-      if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-      return TRUE;
-    }
-    PmWindow* w = PmWindowFromHwnd(hwnd);
-    if (!w || !w->widget) return FALSE;
-    HWND old = FocusWindow();
-    QWidget* target = w->widget;
-    if (target->focusPolicy() == Qt::NoFocus && !target->isWindow()) target->setFocusPolicy(Qt::ClickFocus);
-    if (QWidget* top = target->window()) {
-      top->raise();
-      top->activateWindow();
-    }
-    target->setFocus(Qt::OtherFocusReason);
-    PmSetModelFocus(hwnd);
-    if (old != hwnd) {
-      if (old) PmCallWindowProc(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
-      PmCallWindowProc(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
-    }
+namespace {
+// A frame given the focus passes it on, as when the user activates it: to the
+// window in it that had the focus last if that can still take it, else to its
+// client. Keys typed then reach that window, not the frame, where they end.
+HWND FocusTarget(HWND hwnd) {
+  PmWindow* frame = PmWindowFromHwnd(hwnd);
+  if (!PmIsFrame(frame)) return hwnd;
+  if (PmWindow* saved = PmWindowFromHwnd(frame->focusSave); saved && saved->widget && saved != frame) {
+    bool usable = true;
+    PmWindow* w = saved;
+    for (; w && w != frame; w = PmParentWindow(w))
+      if (!IsVisible(w) || (w->style & WS_DISABLED)) usable = false;
+    if (usable && w == frame) return saved->hwnd;
+  }
+  for (HWND child : frame->children)
+    if (PmWindow* c = PmWindowFromHwnd(child); c && c->id == FID_CLIENT && c->widget) return child;
+  return hwnd;
+}
+}  // namespace
+
+namespace {
+// Gives the focus to hwnd (a frame passes it on); `activate` raises and activates
+// its top window too, which a window being activated already is.
+BOOL SetFocusTo(HWND hwnd, bool activate) {
+  if (hwnd == HWND_DESKTOP || hwnd == 0) {
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
     return TRUE;
-  });
+  }
+  hwnd = FocusTarget(hwnd);
+  PmWindow* w = PmWindowFromHwnd(hwnd);
+  if (!w || !w->widget) return FALSE;
+  HWND old = FocusWindow();
+  QWidget* target = w->widget;
+  if (target->focusPolicy() == Qt::NoFocus && !target->isWindow()) target->setFocusPolicy(Qt::ClickFocus);
+  if (QWidget* top = target->window(); top && activate) {
+    top->raise();
+    top->activateWindow();
+  }
+  target->setFocus(Qt::OtherFocusReason);
+  PmSetModelFocus(hwnd);
+  if (old != hwnd) {
+    if (old) PmCallWindowProc(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
+    PmCallWindowProc(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+  }
+  return TRUE;
+}
+}  // namespace
+
+BOOL WinSetFocus(HWND, HWND hwnd) {
+  return PmOnMain([&]() -> BOOL { return SetFocusTo(hwnd, true); });
+}
+
+void PmFocusActivatedFrame(HWND frame) {
+  PmWindow* f = PmWindowFromHwnd(frame);
+  if (!PmIsFrame(f) || !f->widget || !f->widget->isWindow()) return;
+  // Qt keeps the focus a window had inside it; one activated without (its
+  // window had none that could take it when shown) is given one as PM gives it.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != f->widget && focus->window() == f->widget) return;
+  if (FocusTarget(frame) == frame) return;
+  SetFocusTo(frame, false);
 }
 
 HWND WinQueryFocus(HWND) {
