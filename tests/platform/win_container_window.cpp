@@ -346,6 +346,24 @@ TEST_F(ContainerWindow, OwnerDrawsIconCellsOnAPresentationSpaceOrLeavesThemToThe
   EXPECT_NE(image.pixelColor(cell.xLeft + 1, midY), QColor(Qt::red));
 }
 
+// A list adds a record with the container's drawing held and shows the container
+// again when done, also while its window is hidden: the container draws again
+// (before, it stayed held and kept showing the records it had).
+TEST_F(ContainerWindow, ARecordAddedWhileDrawingIsHeldIsDrawnOnceTheContainerIsShown) {
+  setUpColumns();
+  fill(cnr, 2);
+  for (bool ownerHidden : {false, true}) {
+    SCOPED_TRACE(ownerHidden ? "owner hidden" : "owner shown");
+    if (ownerHidden) WinShowWindow(owner, FALSE);
+    WinEnableWindowUpdate(cnr, FALSE);
+    fill(cnr, 1);
+    WinShowWindow(cnr, TRUE);
+    WinShowWindow(owner, TRUE);
+    EXPECT_TRUE(widget()->updatesEnabled());
+    EXPECT_TRUE(WinIsWindowVisible(cnr));
+  }
+}
+
 TEST_F(ContainerWindow, DestroyingTheContainerFreesItsRecords) {
   setUpColumns();
   fill(cnr, 10);

@@ -202,6 +202,12 @@ bool SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) 
       PmCallWindowProc(hwnd, WM_SHOW, MPFROMSHORT(TRUE), MPVOID);
     }
     w = PmWindowFromHwnd(hwnd);
+    // Showing a window also ends a WinEnableWindowUpdate(FALSE): what changed in
+    // it meanwhile is drawn now.
+    if (w && !w->updateEnabled) {
+      w->updateEnabled = true;
+      if (w->widget) w->widget->setUpdatesEnabled(true);
+    }
     if (w && w->widget && !w->minimized) w->widget->show();
   } else if (fl & SWP_HIDE) {
     if (IsVisible(w)) {
