@@ -9,8 +9,6 @@
 
 namespace pellimar {
 
-namespace {
-
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -22,7 +20,18 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-}  // namespace
+std::vector<std::string> NonEmptyLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 std::string KeptLine(const std::string& line) {
   // A reader takes one CR before the LF as part of the line end: a line that ends
@@ -79,13 +88,7 @@ std::string UnescapeField(const std::string& field) {
 Folder ParseFolder(const std::string& bytes) {
   Folder folder;
   bool titleRead = false;  // a second title line is kept as it is
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? bytes.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  for (std::string& line : NonEmptyLines(bytes)) {
     std::vector<std::string> fields = SplitTabs(line);
     if (fields[0] == "T" && fields.size() == 2 && !titleRead) {
       folder.title = UnescapeField(fields[1]);

@@ -41,6 +41,11 @@ std::string EscapeField(const std::string& text);
 // A kept line of another form as it is written back, so it reads back the same.
 std::string KeptLine(const std::string& line);
 std::string UnescapeField(const std::string& field);
+// The lines of a file's bytes that are not empty, each without its LF and a CR
+// before it, in file order.
+std::vector<std::string> NonEmptyLines(const std::string& bytes);
+// The tab-separated fields of a line, as they stand (not unescaped).
+std::vector<std::string> SplitTabs(const std::string& line);
 
 // Parses the bytes of bookmarks.txt; survives any bytes.
 Folder ParseFolder(const std::string& bytes);

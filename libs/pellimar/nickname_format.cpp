@@ -9,21 +9,9 @@ namespace pellimar {
 
 NicknameFile ParseNicknames(const std::string& bytes) {
   NicknameFile file;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? bytes.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-      size_t tab = line.find('\t', from);
-      fields.push_back(UnescapeField(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from)));
-      if (tab == std::string::npos) break;
-      from = tab + 1;
-    }
+  for (std::string& line : NonEmptyLines(bytes)) {
+    std::vector<std::string> fields = SplitTabs(line);
+    for (std::string& field : fields) field = UnescapeField(field);
     if (fields.size() == 6 && fields[0] == "N" && ValidNickname(fields[1]))
       file.nicknames.push_back({fields[1], fields[2], fields[3], fields[4], fields[5]});
     else
